@@ -1,0 +1,71 @@
+#pragma once
+// The component model: TObject, TPersistent and TComponent. A component belongs to its
+// owner, which destroys it; destroying a component destroys what it owns, last first.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class TObject {
+ public:
+  TObject() = default;
+  TObject(const TObject&) = delete;
+  TObject& operator=(const TObject&) = delete;
+  virtual ~TObject();
+  // The class name as a form description spells it ("TReliefText").
+  virtual const char* ClassName() const { return "TObject"; }
+};
+
+// An object whose properties can be assigned from another of its kind.
+class TPersistent : public TObject {
+ public:
+  const char* ClassName() const override { return "TPersistent"; }
+};
+
+// A component could not be named or inserted: the message says which and why.
+class EComponentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum TComponentStateFlag : std::uint8_t { csLoading = 1, csReading = 2, csDestroying = 4 };
+
+class TComponent : public TPersistent {
+ public:
+  // Inserts the new component into AOwner's list; AOwner may be null.
+  explicit TComponent(TComponent* AOwner);
+  // Destroys the owned components, last first, then leaves the owner's list.
+  ~TComponent() override;
+  const char* ClassName() const override { return "TComponent"; }
+
+  TComponent* Owner() const { return FOwner; }
+  const std::string& Name() const { return FName; }
+  // Throws EComponentError when another component of the same owner has the name.
+  void SetName(const std::string& value);
+  std::int32_t Tag() const { return FTag; }
+  void SetTag(std::int32_t value) { FTag = value; }
+
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
+  TComponent* FindComponent(const std::string& name) const;
+
+  std::uint8_t ComponentState() const { return FComponentState; }
+  void SetComponentStateFlag(TComponentStateFlag flag, bool on);
+  // Called once after a form description has been applied to this component.
+  virtual void Loaded() {}
+
+ private:
+  void InsertComponent(TComponent* component);
+  void RemoveComponent(TComponent* component);
+
+  TComponent* FOwner = nullptr;
+  std::string FName;
+  std::int32_t FTag = 0;
+  std::uint8_t FComponentState = 0;
+  std::vector<TComponent*> FComponents;
+};
+
+}  // namespace host

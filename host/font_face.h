@@ -1,0 +1,51 @@
+#pragma once
+// Font faces: a family and style matched through fontconfig, opened once with FreeType
+// and shared by every font handle that uses it. The cache lives for the whole process.
+
+#include <memory>
+#include <string>
+
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct _cairo_font_face cairo_font_face_t;
+
+namespace host {
+
+class TFontFace {
+ public:
+  ~TFontFace();
+  TFontFace(const TFontFace&) = delete;
+  TFontFace& operator=(const TFontFace&) = delete;
+
+  // The face for a family name as a program asks for it ("Times New Roman") in the given
+  // weight and slant. The host's substitution table turns platform names into faces that
+  // are installed with the project (Times New Roman -> Liberation Serif, System -> Liberation
+  // Sans Narrow, ...). When fontconfig finds no face of that family, the stated fallback
+  // ("Liberation Sans") is used and one line goes to standard error for that family.
+  // Returns null only when no face at all can be opened.
+  static std::shared_ptr<TFontFace> Find(const std::string& family, bool bold, bool italic);
+
+  // How many distinct faces have been matched and opened so far (a face is never matched twice).
+  static int MatchCount();
+
+  FT_Face Face() const { return FFace; }
+  // Shared cairo face over the same FreeType face; owned by this object.
+  cairo_font_face_t* CairoFace() const { return FCairoFace; }
+  const std::string& Family() const { return FFamily; }
+  const std::string& File() const { return FFile; }
+  bool Bold() const { return FBold; }
+  bool Italic() const { return FItalic; }
+
+ private:
+  TFontFace() = default;
+  FT_Face FFace = nullptr;
+  cairo_font_face_t* FCairoFace = nullptr;
+  std::string FFamily, FFile;
+  bool FBold = false, FItalic = false;
+};
+
+// The family the host substitutes for a platform family name, or the name itself.
+std::string SubstituteFamily(const std::string& family);
+// The face used when a family cannot be found.
+constexpr const char* kFallbackFamily = "Liberation Sans";
+
+}  // namespace host

@@ -1,0 +1,111 @@
+#pragma once
+// TReliefText: a label that paints its caption three times, a shadow copy, a highlight
+// copy and the face, the copies moved by a depth in one of eight directions, so that the
+// text looks raised, sunken, shadowed, flying or engraved. It can turn its caption by
+// whole degrees and can behave as a push button.
+//
+// Property coupling. Every setter compares first and returns at once for an equal value:
+// nothing is stored, coupled or repainted. A changed value is stored and then
+// - a depth or direction switches EffectStyle to esCustom (unless a style is being
+//   applied) and repaints at once;
+// - a highlight or shadow colour is written into the custom entry of the scheme table,
+//   switches ColourScheme to csCustom (unless colours are being applied) and repaints at
+//   once;
+// - EffectStyle sets the scheme's highlight colour, then its preset of directions, depths
+//   (and, for some styles, highlight colour and AsButton) through their setters;
+// - ColourScheme sets the highlight, font and shadow colours of its entry and, for a
+//   scheme other than csCustom, copies that entry into the custom entry;
+// - AsButton True applies esRaised;
+// - Angle recomputes AngleCos and AngleSin, forces left alignment when not 0, and asks
+//   for a deferred repaint.
+// EffectStyle, ColourScheme and AsButton ask for no repaint of their own; the values they
+// change ask for theirs. Repaints follow the host contract (host/control.h): nothing
+// happens while the label has no parent surface.
+//
+// With AsButton set, the mouse hooks switch between esRaised and esSunken:
+//   raised --left press, enabled--------------------> sunk
+//   raised --move, only left held, pointer inside---> sunk
+//   sunk   --move, only left held, pointer outside--> raised
+//   sunk   --release of any button, pointer inside--> raised
+// Everything else leaves the style alone. "Inside" includes the column X = Width and the
+// row Y = Height. Without AsButton the hooks fire OnMouseDown, OnMouseMove, OnMouseUp.
+
+#include <array>
+#include <string>
+
+#include <host/host.h>
+
+#include "relief_text/effect_types.h"
+
+namespace relief_text {
+
+class TReliefText : public host::TCustomLabel {
+ public:
+  explicit TReliefText(host::TComponent* AOwner);
+  const char* ClassName() const override { return "TReliefText"; }
+
+  TEffectDepth DepthHighlight() const { return FDepthHighlight; }
+  void SetDepthHighlight(TEffectDepth value);
+  TEffectDepth DepthShadow() const { return FDepthShadow; }
+  void SetDepthShadow(TEffectDepth value);
+  TEffectDirection DirectionHighlight() const { return FDirectionHighlight; }
+  void SetDirectionHighlight(TEffectDirection value);
+  TEffectDirection DirectionShadow() const { return FDirectionShadow; }
+  void SetDirectionShadow(TEffectDirection value);
+  host::TColor ColourHighlight() const { return FColourHighlight; }
+  void SetColourHighlight(host::TColor value);
+  host::TColor ColourShadow() const { return FColourShadow; }
+  void SetColourShadow(host::TColor value);
+  TEffectStyle EffectStyle() const { return FEffectStyle; }
+  void SetEffectStyle(TEffectStyle value);
+  TColourScheme ColourScheme() const { return FColourScheme; }
+  void SetColourScheme(TColourScheme value);
+  bool AsButton() const { return FAsButton; }
+  void SetAsButton(bool value);
+  TAngleRange Angle() const { return FAngle; }
+  void SetAngle(TAngleRange value);
+
+  // Read-only views of the inner state.
+  bool ApplyingStyle() const { return FApplyingStyle; }
+  bool ApplyingColours() const { return FApplyingColours; }
+  double DegToRad() const { return FDegToRad; }
+  double AngleCos() const { return FAngleCos; }
+  double AngleSin() const { return FAngleSin; }
+  // This label's entry for a scheme; csCustom gives the custom entry. A value outside the
+  // enumeration gives the custom entry too.
+  TSchemeColours SchemeColours(TColourScheme scheme) const;
+
+ protected:
+  void Paint() override;
+  void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+  void MouseMove(host::TShiftState Shift, int X, int Y) override;
+  void MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
+
+ private:
+  // Replaces the canvas font's handle by a copy turned by angleDegrees, output
+  // precision OUT_TT_ONLY_PRECIS, every other field as read. The font colour stays.
+  void RotateCanvasFont(host::TCanvas& canvas, int angleDegrees) const;
+  // Inclusive at both ends: X = ClientWidth and Y = ClientHeight count as inside.
+  bool PointerInside(int X, int Y) const;
+  // The scheme table entry for a scheme, or null for a value outside the enumeration.
+  TSchemeColours* Entry(TColourScheme scheme);
+
+  TEffectDepth FDepthHighlight;
+  TEffectDepth FDepthShadow;
+  TEffectDirection FDirectionHighlight;
+  TEffectDirection FDirectionShadow;
+  host::TColor FColourHighlight;
+  host::TColor FColourShadow;
+  TEffectStyle FEffectStyle;
+  TColourScheme FColourScheme;
+  bool FAsButton;
+  TAngleRange FAngle;
+  bool FApplyingStyle;
+  bool FApplyingColours;
+  std::array<TSchemeColours, 6> FSchemeColours;
+  double FDegToRad;
+  double FAngleCos;
+  double FAngleSin;
+};
+
+}  // namespace relief_text
