@@ -86,7 +86,7 @@ void TWinControl::Update() {
   const bool erase = FEraseInvalid;
   FInvalid = cairo_region_create();
   FEraseInvalid = false;
-  PaintRegion(region, erase, 0);
+  PaintRegionOnSurface(region, erase, 0);
   cairo_rectangle_int_t e;
   cairo_region_get_extents(region, &e);
   cairo_region_destroy(region);
@@ -110,7 +110,7 @@ void TWinControl::PaintControlsNow(TControl* control) {
   const cairo_rectangle_int_t c = ToCairo(client);
   cairo_region_intersect_rectangle(region, &c);
   if (!cairo_region_is_empty(region)) {
-    PaintRegion(region, false, static_cast<std::size_t>(it - FControls.begin()));
+    PaintRegionOnSurface(region, false, static_cast<std::size_t>(it - FControls.begin()));
     cairo_rectangle_int_t e;
     cairo_region_get_extents(region, &e);
     Painted(TRect{e.x, e.y, e.x + e.width, e.y + e.height});
@@ -118,8 +118,18 @@ void TWinControl::PaintControlsNow(TControl* control) {
   cairo_region_destroy(region);
 }
 
-void TWinControl::PaintRegion(cairo_region_t* region, bool erase, std::size_t firstControl) {
-  cairo_t* cr = cairo_create(FSurface);
+void TWinControl::PaintTo(cairo_t* cr) {
+  const TRect client = ClientRect();
+  const cairo_rectangle_int_t r = ToCairo(client);
+  cairo_region_t* region = cairo_region_create_rectangle(&r);
+  cairo_save(cr);
+  PaintRegion(cr, region, true, 0);
+  cairo_restore(cr);
+  cairo_region_destroy(region);
+}
+
+void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl) {
+  cairo_save(cr);
   ClipToRegion(cr, region);
   if (erase) {
     const TRgb rgb = ColorToRgbBytes(FColor);
@@ -143,6 +153,12 @@ void TWinControl::PaintRegion(cairo_region_t* region, bool erase, std::size_t fi
     graphic->PaintOn(cr);
     cairo_restore(cr);
   }
+  cairo_restore(cr);
+}
+
+void TWinControl::PaintRegionOnSurface(cairo_region_t* region, bool erase, std::size_t firstControl) {
+  cairo_t* cr = cairo_create(FSurface);
+  PaintRegion(cr, region, erase, firstControl);
   cairo_destroy(cr);
 }
 

@@ -45,6 +45,9 @@ class TWinControl : public TControl {
   void Update();
   // Paints the whole client area now, whatever is invalid.
   void PaintAll();
+  // Paints the whole client area onto another context (an image, SVG or PDF surface of
+  // the client size), background first; the control's own surface is not touched.
+  void PaintTo(cairo_t* cr);
   // True when the control and its window can be seen.
   virtual bool Showing() const { return FVisible; }
 
@@ -63,7 +66,8 @@ class TWinControl : public TControl {
   // An opaque control's immediate repaint: it and the controls above it that overlap it,
   // straight into the surface, clipped to its bounds.
   void PaintControlsNow(TControl* control);
-  void PaintRegion(cairo_region_t* region, bool erase, std::size_t firstControl);
+  void PaintRegionOnSurface(cairo_region_t* region, bool erase, std::size_t firstControl);
+  void PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl);
 
   std::vector<TControl*> FControls;
   cairo_surface_t* FSurface = nullptr;
