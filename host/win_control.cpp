@@ -42,6 +42,8 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   auto it = std::find(FControls.begin(), FControls.end(), control);
   if (it != FControls.end()) FControls.erase(it);
+  if (FCapture == control) FCapture = nullptr;
+  if (FClicked == control) FClicked = nullptr;
   control->FParent = nullptr;
 }
 

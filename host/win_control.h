@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/control.h"
+#include "host/mouse_message.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_region cairo_region_t;
@@ -48,6 +49,19 @@ class TWinControl : public TControl {
   // Paints the whole client area onto another context (an image, SVG or PDF surface of
   // the client size), background first; the control's own surface is not touched.
   void PaintTo(cairo_t* cr);
+  // Mouse handling. A message goes to the control that holds the capture, or else to the
+  // topmost enabled, visible child under the pointer, or else to this control, in the
+  // receiver's own coordinates. A left press (single or the second of a double-click)
+  // captures the mouse for the receiver; the second press of a double-click fires
+  // OnDblClick before the button-down hook and carries ssDouble. On the left release the
+  // capture ends first, then OnClick fires if the press was made on that control, was not
+  // a double-click and the release lies in its client rectangle (right and bottom edges
+  // excluded), and only then the button-up hook runs. A control destroyed by a handler
+  // receives nothing more.
+  void MouseMessage(const TMouseMessage& message);
+  // The control that holds the mouse capture, or null.
+  TControl* MouseCapture() const { return FCapture; }
+
   // True when the control and its window can be seen.
   virtual bool Showing() const { return FVisible; }
 
@@ -69,7 +83,12 @@ class TWinControl : public TControl {
   void PaintRegionOnSurface(cairo_region_t* region, bool erase, std::size_t firstControl);
   void PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl);
 
+  TControl* ControlAtPos(int X, int Y) const;
+  bool Holds(const TControl* control) const;
+
   std::vector<TControl*> FControls;
+  TControl* FCapture = nullptr;
+  TControl* FClicked = nullptr;
   cairo_surface_t* FSurface = nullptr;
   cairo_region_t* FInvalid = nullptr;
   bool FEraseInvalid = false;
