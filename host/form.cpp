@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "host/application.h"
+
 namespace host {
 namespace {
 int MulDiv(int value, int M, int D) {
@@ -92,7 +94,8 @@ void TForm::Hide() {
 
 void TForm::Close() {
   Hide();
-  if (OnClose) OnClose(this);
+  if (auto* application = dynamic_cast<TApplication*>(Owner())) application->FormClosed(this);
+  if (TNotifyEvent handler = OnClose) handler(this);
 }
 
 void TForm::Painted(const TRect& rect) {

@@ -1,0 +1,113 @@
+#include "host/application.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "host/sdl_timer_service.h"
+#include "host/sdl_window_backend.h"
+
+namespace host {
+namespace {
+
+TApplication& TheApplication() {
+  static TApplication application;
+  return application;
+}
+
+// The screen's horizontal pixels per inch, or 96 when the window system does not say.
+int QueryScreenPixelsPerInch() {
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || !(horizontal >= 24 && horizontal <= 1200))
+    return 96;
+  return static_cast<int>(std::lround(horizontal));
+}
+
+}  // namespace
+
+TApplication* Application = &TheApplication();
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FMainForm = nullptr;
+  if (FInitialized) {
+    SetWindowBackendFactory(nullptr);
+    SetTimerService(nullptr);
+    delete FTimers;
+    SDL_Quit();
+  }
+}
+
+void TApplication::Initialize() {
+  if (FInitialized) return;
+  // A desktop program, not a game: leave the screen saver and compositing alone, and let
+  // the first click on an inactive window reach it.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Closing a window is the form's business; the main form's close ends the loop.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+    throw EWindowSystemError(std::string("cannot reach the window system: ") + SDL_GetError());
+  FInitialized = true;
+  FScreenPixelsPerInch = QueryScreenPixelsPerInch();
+  FTimers = new TSdlTimerService();
+  SetTimerService(FTimers);
+  SetWindowBackendFactory(
+      [](TForm& form) -> std::unique_ptr<TWindowBackend> { return std::make_unique<TSdlWindowBackend>(form); });
+}
+
+void TApplication::SetTitle(const std::string& value) {
+  if (value == FTitle) return;
+  FTitle = value;
+  if (FInitialized) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
+}
+
+void TApplication::FormCreated(TForm* form) {
+  if (FMainForm) return;
+  FMainForm = form;
+  form->HandleNeeded();
+}
+
+void TApplication::FormClosed(TForm* form) {
+  if (form == FMainForm) Terminate();
+}
+
+void TApplication::Dispatch(const SDL_Event& event) {
+  if (FTimers && FTimers->HandleEvent(event)) return;
+  if (TSdlWindowBackend::HandleEvent(event)) return;
+  // SDL turns SIGINT and SIGTERM into a quit request: the program ends as when the main
+  // form is closed.
+  if (event.type == SDL_QUIT && FMainForm) FMainForm->Close();
+}
+
+void TApplication::ProcessMessages() {
+  if (!FInitialized) return;
+  SDL_Event event;
+  while (!FTerminated && SDL_PollEvent(&event)) Dispatch(event);
+}
+
+void TApplication::Run() {
+  if (FInitialized && FMainForm) {
+    FMainForm->Show();
+    SDL_Event event;
+    // SDL_WaitEvent sleeps until an event arrives; a timer tick is an event too.
+    while (!FTerminated && SDL_WaitEvent(&event)) Dispatch(event);
+  }
+  // The exit clean-up: the forms go, with their controls and timers.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FMainForm = nullptr;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  std::fprintf(stderr, "%s: %s\n", FTitle.empty() ? "error" : FTitle.c_str(), error.what());
+  std::fflush(stderr);
+  if (FInitialized) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, FTitle.c_str(), error.what(), nullptr);
+}
+
+}  // namespace host
