@@ -130,24 +130,25 @@ void TControl::Repaint() {
   }
 }
 
+// Each event runs from a copy of its handler: the handler may destroy this control.
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  if (TMouseEvent handler = OnMouseDown) handler(this, Button, Shift, X, Y);
 }
 
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  if (TMouseMoveEvent handler = OnMouseMove) handler(this, Shift, X, Y);
 }
 
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  if (TMouseEvent handler = OnMouseUp) handler(this, Button, Shift, X, Y);
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (TNotifyEvent handler = OnClick) handler(this);
 }
 
 void TControl::DblClick() {
-  if (OnDblClick) OnDblClick(this);
+  if (TNotifyEvent handler = OnDblClick) handler(this);
 }
 
 }  // namespace host

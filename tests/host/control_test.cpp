@@ -1,0 +1,257 @@
+// The host control model: ownership, captions, the label base and the two repaints.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <host/host.h>
+
+namespace host {
+namespace {
+
+// A label that records where it was painted: its canvas origin in form coordinates.
+class TProbe : public TCustomLabel {
+ public:
+  TProbe(TComponent* owner, std::vector<std::string>* log) : TCustomLabel(owner), FLog(log) {}
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    if (FLog) FLog->push_back(Name());
+  }
+
+ private:
+  std::vector<std::string>* FLog;
+};
+
+struct TDestroyLog : TComponent {
+  TDestroyLog(TComponent* owner, std::string name, std::vector<std::string>& log)
+      : TComponent(owner), FLog(log) {
+    SetName(name);
+  }
+  ~TDestroyLog() override { FLog.push_back(Name()); }
+  std::vector<std::string>& FLog;
+};
+
+TEST(Component, OwnerDestroysWhatItOwnsLastFirst) {
+  std::vector<std::string> log;
+  {
+    TComponent owner(nullptr);
+    new TDestroyLog(&owner, "a", log);
+    auto* b = new TDestroyLog(&owner, "b", log);
+    new TDestroyLog(b, "b1", log);
+    new TDestroyLog(&owner, "c", log);
+    EXPECT_EQ(owner.ComponentCount(), 3);
+    EXPECT_EQ(owner.FindComponent("b"), b);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"c", "b", "b1", "a"}));
+}
+
+TEST(Component, DuplicateNameUnderOneOwnerIsRefused) {
+  TComponent owner(nullptr);
+  auto* a = new TComponent(&owner);
+  a->SetName("Label1");
+  auto* b = new TComponent(&owner);
+  EXPECT_THROW(b->SetName("Label1"), EComponentError);
+  EXPECT_EQ(b->Name(), "");
+}
+
+TEST(Color, SystemColoursResolveThroughTheDefaultScheme) {
+  const struct {
+    TColor Color, Rgb;
+  } cases[] = {{clWindow, clWhite},   {clWindowText, clBlack},   {clBtnFace, clSilver},  {clBtnShadow, clGray},
+               {clBtnHighlight, clWhite}, {clHighlight, clNavy}, {clGray, clGray},      {0x123456, 0x123456},
+               {-200, clBlack}};
+  for (const auto& c : cases) EXPECT_EQ(ColorToRGB(c.Color), c.Rgb) << c.Color;
+  EXPECT_EQ(clWindow, -6);
+  EXPECT_EQ(clWindowText, -9);
+  EXPECT_EQ(clBtnFace, -16);
+  EXPECT_EQ(IdentToColor("clBtnFace"), clBtnFace);
+  EXPECT_EQ(ColorToIdent(clOlive), "clOlive");
+  EXPECT_FALSE(IdentToColor("clNoSuchColour"));
+}
+
+TEST(Caption, LongCaptionIsCutAtACharacterBoundary) {
+  TCustomLabel label(nullptr);
+  label.SetCaption(std::string(300, 'x'));
+  EXPECT_EQ(label.Caption().size(), 255u);
+  // 254 ASCII bytes then a two-byte character: it would end at byte 256, so it goes.
+  label.SetCaption(std::string(254, 'y') + "\xC3\xA9" + "tail");
+  EXPECT_EQ(label.Caption(), std::string(254, 'y'));
+  char buffer[8];
+  label.SetCaption("Caption\xC3\xA9");
+  EXPECT_EQ(label.GetTextBuf(buffer, sizeof buffer), 7);
+  EXPECT_STREQ(buffer, "Caption");
+}
+
+TEST(LabelBase, ConstructionDefaults) {
+  TCustomLabel label(nullptr);
+  EXPECT_EQ(label.Width(), 65);
+  EXPECT_EQ(label.Height(), 17);
+  EXPECT_TRUE(label.AutoSize());
+  EXPECT_TRUE(label.ParentFont());
+  EXPECT_TRUE(label.ParentColor());
+  EXPECT_TRUE(label.ShowAccelChar());
+  EXPECT_FALSE(label.Transparent());
+  EXPECT_TRUE(label.Visible());
+  EXPECT_TRUE(label.Enabled());
+  EXPECT_EQ(label.Font()->Color(), clWindowText);
+  EXPECT_NE(label.Canvas(), nullptr);
+}
+
+TEST(LabelBase, AutoSizeFitsTheCaptionAndKeepsTheRightEdgeWhenRightJustified) {
+  TCustomLabel label(nullptr);
+  label.SetBounds(100, 10, 65, 17);
+  label.SetCaption("Hello");
+  const int width = label.Font()->TextWidth("Hello");
+  EXPECT_EQ(label.Width(), width);
+  EXPECT_EQ(label.Height(), label.Font()->TextHeight());
+  label.SetAutoSize(false);
+  label.SetAlignment(taRightJustify);
+  label.SetBounds(100, 10, 200, 17);
+  label.SetAutoSize(true);
+  EXPECT_EQ(label.Left() + label.Width(), 300);
+  EXPECT_EQ(label.Width(), width);
+  label.SetCaption("&Hello");  // the accelerator mark takes no room
+  EXPECT_EQ(label.Width(), width);
+}
+
+TEST(LabelBase, FontChangeClearsParentFontAndRefits) {
+  TForm form(nullptr);
+  auto* label = new TCustomLabel(&form);
+  label->SetParent(&form);
+  label->SetCaption("Text");
+  EXPECT_TRUE(label->ParentFont());
+  EXPECT_EQ(label->Font()->Name(), form.Font()->Name());
+  const int before = label->Width();
+  label->Font()->SetSize(30);
+  EXPECT_FALSE(label->ParentFont());
+  EXPECT_GT(label->Width(), before);
+}
+
+class Repaints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form.SetBounds(0, 0, 208, 228);  // client 200 x 200
+    for (const char* name : {"Bottom", "Top"}) {
+      auto* p = new TProbe(&Form, &Log);
+      p->SetName(name);
+      p->SetParent(&Form);
+      p->SetAutoSize(false);
+      p->SetBounds(10, 10, 50, 50);
+      (Bottom ? TopProbe : Bottom) = p;
+    }
+    TopProbe->SetBounds(40, 40, 50, 50);  // overlaps Bottom
+  }
+  TForm Form{nullptr};
+  std::vector<std::string> Log;
+  TProbe* Bottom = nullptr;
+  TProbe* TopProbe = nullptr;
+};
+
+TEST_F(Repaints, NothingHappensWithoutAHandle) {
+  Bottom->Invalidate();
+  Bottom->Repaint();
+  EXPECT_FALSE(Form.HandleAllocated());
+  EXPECT_TRUE(Log.empty());
+}
+
+TEST_F(Repaints, HiddenFormKeepsWhatIsInvalidAndPaintsItWhenShown) {
+  Form.HandleNeeded();
+  Bottom->SetTransparent(true);
+  Bottom->Repaint();
+  Form.Update();
+  EXPECT_TRUE(Log.empty());
+  EXPECT_TRUE(Form.HasInvalidArea());
+  Form.Show();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Bottom", "Top"}));  // z-order, bottom first
+}
+
+TEST_F(Repaints, DeferredMarksTheBoundsAndUpdatePaintsEveryControlItMeets) {
+  Form.HandleNeeded();
+  Form.Show();
+  Log.clear();
+  Bottom->Invalidate();
+  EXPECT_TRUE(Log.empty());
+  EXPECT_EQ(Form.InvalidBounds(), (TRect{10, 10, 60, 60}));
+  Form.Update();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Bottom", "Top"}));
+  EXPECT_FALSE(Form.HasInvalidArea());
+}
+
+TEST_F(Repaints, ImmediateRepaintOfAnOpaqueControlPaintsItAndWhatLiesAboveIt) {
+  Form.HandleNeeded();
+  Form.Show();
+  Log.clear();
+  Bottom->Repaint();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Bottom", "Top"}));
+  Log.clear();
+  TopProbe->Repaint();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Top"}));
+  EXPECT_FALSE(Form.HasInvalidArea());
+}
+
+TEST_F(Repaints, ImmediateRepaintOfATransparentControlUpdatesTheParent) {
+  Form.HandleNeeded();
+  Form.Show();
+  TopProbe->SetTransparent(true);
+  Form.Update();
+  Log.clear();
+  TopProbe->Repaint();
+  // Its area is erased and repainted: the control below shows through, then the control.
+  EXPECT_EQ(Log, (std::vector<std::string>{"Bottom", "Top"}));
+  EXPECT_FALSE(Form.HasInvalidArea());
+}
+
+TEST_F(Repaints, HiddenControlIsNeitherInvalidatedNorPainted) {
+  Form.HandleNeeded();
+  Form.Show();
+  Bottom->SetVisible(false);
+  Form.Update();
+  Log.clear();
+  Bottom->Invalidate();
+  Bottom->Repaint();
+  EXPECT_FALSE(Form.HasInvalidArea());
+  Form.PaintAll();
+  EXPECT_EQ(Log, (std::vector<std::string>{"Top"}));
+}
+
+TEST(Form, ClientAreaIsTheOuterSizeLessFrameAndCaption) {
+  TForm form(nullptr);
+  form.SetBounds(200, 99, 387, 282);
+  EXPECT_EQ(form.ClientWidth(), 379);
+  EXPECT_EQ(form.ClientHeight(), 254);
+  EXPECT_EQ(form.Color(), clBtnFace);
+  EXPECT_FALSE(form.Visible());
+  form.HandleNeeded();
+  form.Show();
+  EXPECT_TRUE(form.Showing());
+}
+
+TEST(Timer, StartsWhenAHandlerIsAssignedAndFailsWithoutTimers) {
+  TTimer timer(nullptr);
+  timer.SetInterval(500);
+  EXPECT_FALSE(timer.Running());
+  int ticks = 0;
+  timer.SetOnTimer([&](TObject*) { ++ticks; });
+  EXPECT_TRUE(timer.Running());
+  timer.Timer();
+  EXPECT_EQ(ticks, 1);
+  timer.SetEnabled(false);
+  EXPECT_FALSE(timer.Running());
+
+  setenv("RELIEF_NO_TIMERS", "1", 1);
+  TTimer starved(nullptr);
+  try {
+    starved.SetOnTimer([](TObject*) {});
+    ADD_FAILURE() << "no error";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "Not enough timers available");
+  }
+  unsetenv("RELIEF_NO_TIMERS");
+}
+
+}  // namespace
+}  // namespace host

@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-#include <host/host.h>
-TEST(LabelSmoke, FormHasSurface) {
-  host::TForm form(nullptr);
-  form.HandleNeeded();
-  EXPECT_TRUE(form.HandleAllocated());
-}
