@@ -1,7 +1,9 @@
 #pragma once
 // TCanvas: drawing on a device context (a cairo context supplied by the surface being
 // painted), with a font, a brush and a pen. Coordinates are the painting control's own
-// pixels; the context's origin and clip are set by whoever binds it.
+// pixels; the context's origin and clip are set by whoever binds it. Without a bound
+// context the drawing calls draw nothing (they are still traced) and measuring works.
+// Every drawing call reports to the active paint trace (host/paint_trace.h).
 
 #include <span>
 #include <string_view>
@@ -48,6 +50,27 @@ class TPen : public TPersistent {
   TPenStyle FStyle = psSolid;
 };
 
+class TCanvas;
+
+// A device context as the platform's text calls see it: the surface and what the canvas
+// has selected into it. Valid until the canvas changes.
+struct TDeviceContext {
+  const TCanvas* Canvas = nullptr;
+  cairo_t* Cairo = nullptr;  // null: measuring only
+  HFONT Font;
+  TColor TextColor = clBlack;
+  // Background mode: opaque while the brush is solid, the text cells then filled with
+  // BackColor; transparent (glyphs only) while it is clear.
+  bool Opaque = false;
+  TColor BackColor = clWhite;
+  TColor PenColor = clBlack;
+  int PenWidth = 1;
+  TPenStyle PenStyle = psSolid;
+  TColor BrushColor = clWhite;
+  TBrushStyle BrushStyle = bsSolid;
+};
+using HDC = const TDeviceContext*;
+
 class TCanvas : public TPersistent {
  public:
   TCanvas();
@@ -60,8 +83,10 @@ class TCanvas : public TPersistent {
 
   // The device context drawn on; null while the canvas is not bound to a surface.
   cairo_t* Handle() const { return FHandle; }
-  // Binds the canvas to a context for the length of a paint; not owned.
-  void SetHandle(cairo_t* value) { FHandle = value; }
+  // Binds the canvas to a context for the length of a paint (null releases it); not owned.
+  void SetHandle(cairo_t* value);
+  // The device context with the current font, font colour, pen and brush selected.
+  HDC DeviceContext();
 
   // Fills a rectangle with the brush, no outline.
   void FillRect(const TRect& rect);
@@ -71,15 +96,19 @@ class TCanvas : public TPersistent {
   // colour; at most 255 bytes; no prefix or tab handling. The cells are filled with the
   // brush colour while the brush is solid.
   void TextOut(int x, int y, std::string_view text);
-  // Extent of one line of text in the canvas font, in pixels.
+  // Extent of one line of text in the canvas font, in pixels: the sum of the advances (no
+  // kerning, no prefix or tab handling) and the cell height. 0 when the font has no face.
   int TextWidth(std::string_view text);
   int TextHeight(std::string_view text);
+  // The longest text TextOut draws, in bytes.
+  static constexpr std::size_t kMaxTextOut = 255;
 
  private:
   TFont FFont;
   TBrush FBrush;
   TPen FPen;
   cairo_t* FHandle = nullptr;
+  TDeviceContext FDeviceContext;
 };
 
 }  // namespace host

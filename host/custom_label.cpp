@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/winapi.h"
+
 namespace host {
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
@@ -58,45 +60,39 @@ void TCustomLabel::FontChanged() {
 
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || (ComponentState() & csReading)) return;
-  // FIXME: word-wrapped captions are measured line by line at their natural width, not
-  // wrapped to the current width.
-  std::string text = FText.empty() ? std::string(" ") : FText;
-  int width = 0, lines = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (FShowAccelChar) {
-      std::string shown;
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '&' && i + 1 < line.size()) ++i;
-        else if (line[i] == '&') continue;
-        shown += line[i];
-      }
-      line = shown;
-    }
-    width = std::max(width, FFont->TextWidth(line));
-    ++lines;
-    if (end == text.size()) break;
-    start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
-  }
-  const int height = lines * FFont->TextHeight();
+  // An empty caption measures as one space, so that the label keeps one line's height.
+  TCanvas& canvas = *Canvas();
+  canvas.Font()->Assign(*FFont);
+  TRect rect = ClientRect();
+  DrawText(canvas.DeviceContext(), FText.empty() ? std::string_view(" ") : std::string_view(FText), rect,
+           TextFormat() | DT_CALCRECT);
   int left = FLeft;
-  if (FAlignment == taRightJustify) left += FWidth - width;
-  SetBounds(left, FTop, width, height);
+  if (FAlignment == taRightJustify) left += FWidth - rect.Width();
+  SetBounds(left, FTop, rect.Width(), rect.Height());
 }
 
-}  // namespace host
+unsigned TCustomLabel::TextFormat() const {
+  // DrawText alignment bits indexed by the ordinal of TAlignment.
+  static constexpr unsigned kAlignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  unsigned format = DT_EXPANDTABS | (FAlignment <= taCenter ? kAlignments[FAlignment] : DT_LEFT);
+  if (FWordWrap) format |= DT_WORDBREAK;
+  if (!FShowAccelChar) format |= DT_NOPREFIX;
+  return format;
+}
 
-namespace host {
-
-// FIXME: the caption is not drawn yet; this only fills the background of an opaque label.
 void TCustomLabel::Paint() {
+  TCanvas& canvas = *Canvas();
   if (!Transparent()) {
-    Canvas()->Brush()->SetColor(FColor);
-    Canvas()->FillRect(ClientRect());
+    canvas.Brush()->SetColor(FColor);
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.FillRect(ClientRect());
   }
+  canvas.Brush()->SetStyle(bsClear);
+  canvas.Font()->Assign(*FFont);
+  // A disabled label shows its caption in the system's grey text colour.
+  if (!FEnabled) canvas.Font()->SetColor(clGrayText);
+  TRect rect = ClientRect();
+  DrawText(canvas.DeviceContext(), FText, rect, TextFormat());
 }
 
 }  // namespace host

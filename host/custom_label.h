@@ -39,6 +39,9 @@ class TCustomLabel : public TGraphicControl {
   // Fits the bounds to the caption when AutoSize is on and the label is not being read.
   // An empty caption measures as one space. A right-justified label keeps its right edge.
   virtual void AdjustBounds();
+  // The DrawText format of the host label's caption: alignment, DT_EXPANDTABS, and
+  // DT_WORDBREAK and DT_NOPREFIX as WordWrap and ShowAccelChar say.
+  unsigned TextFormat() const;
 
   TAlignment FAlignment = taLeftJustify;
   bool FAutoSize = true;

@@ -64,7 +64,8 @@ bool Match(const std::string& family, bool bold, bool italic, std::string& file,
   if (ok) {
     file = reinterpret_cast<const char*>(path);
     if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    matched = FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch ? reinterpret_cast<const char*>(name) : "";
+    matched =
+        FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch ? reinterpret_cast<const char*>(name) : "";
   }
   FcPatternDestroy(found);
   return ok;
@@ -82,9 +83,12 @@ std::string SubstituteFamily(const std::string& family) {
 }
 
 TFontFace::~TFontFace() {
+  if (FMetricsFace) FT_Done_Face(FMetricsFace);
   // The FreeType face goes with the cairo face, which may outlive this object in cairo's caches.
-  if (FCairoFace) cairo_font_face_destroy(FCairoFace);
-  else if (FFace) FT_Done_Face(FFace);
+  if (FCairoFace)
+    cairo_font_face_destroy(FCairoFace);
+  else if (FFace)
+    FT_Done_Face(FFace);
 }
 
 int TFontFace::MatchCount() { return gMatchCount; }
@@ -114,6 +118,7 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
   if (found && Library() && FT_New_Face(Library(), file.c_str(), index, &ft) == 0) {
     face.reset(new TFontFace());
     face->FFace = ft;
+    if (FT_New_Face(Library(), file.c_str(), index, &face->FMetricsFace) != 0) face->FMetricsFace = nullptr;
     face->FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
     static cairo_user_data_key_t ftKey;
     if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft,

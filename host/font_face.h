@@ -27,8 +27,12 @@ class TFontFace {
   // How many distinct faces have been matched and opened so far (a face is never matched twice).
   static int MatchCount();
 
+  // The FreeType face that the cairo face renders with; cairo sets its size and transform
+  // while drawing, so measure through MetricsFace() instead.
   FT_Face Face() const { return FFace; }
-  // Shared cairo face over the same FreeType face; owned by this object.
+  // A second FreeType face over the same file, used only for metrics; never touched by cairo.
+  FT_Face MetricsFace() const { return FMetricsFace; }
+  // Shared cairo face over Face(); owned by this object.
   cairo_font_face_t* CairoFace() const { return FCairoFace; }
   const std::string& Family() const { return FFamily; }
   const std::string& File() const { return FFile; }
@@ -38,6 +42,7 @@ class TFontFace {
  private:
   TFontFace() = default;
   FT_Face FFace = nullptr;
+  FT_Face FMetricsFace = nullptr;
   cairo_font_face_t* FCairoFace = nullptr;
   std::string FFamily, FFile;
   bool FBold = false, FItalic = false;

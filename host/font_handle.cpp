@@ -1,5 +1,6 @@
 #include "host/font_handle.h"
 
+#include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
@@ -7,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <numbers>
+#include <unordered_map>
+#include <utility>
 
 namespace host {
 
@@ -119,46 +124,90 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   return text.substr(0, cut);
 }
 
-HFONT TFontResource::Create(const TLogFont& logFont) {
-  std::shared_ptr<TFontResource> font(new TFontResource());
-  font->FLogFont = logFont;
-  font->FFace = TFontFace::Find(logFont.FaceName(), logFont.lfWeight >= 600, logFont.lfItalic != 0);
-  if (!font->FFace) return font;
-  FT_Face face = font->FFace->Face();
-  if (FT_New_Size(face, &font->FSize) != 0) {
-    font->FSize = nullptr;
-    return font;
-  }
-  FT_Activate_Size(font->FSize);
-  // A negative height asks for the em height, a positive one for the cell height.
+// A face at one pixel size: the FreeType size on the face's metrics face, the metrics
+// derived from it, the glyphs measured so far and cairo's scaled font.
+class TFontInstance {
+ public:
+  TFontInstance(std::shared_ptr<TFontFace> face, double emPixels);
+  ~TFontInstance();
+  TFontInstance(const TFontInstance&) = delete;
+  TFontInstance& operator=(const TFontInstance&) = delete;
+
+  TFontResource::TGlyph Glyph(char32_t codePoint);
+  cairo_scaled_font_t* ScaledFont();
+
+  std::shared_ptr<TFontFace> Face;
+  FT_Size Size = nullptr;
+  double EmPixels = 0;
+  int Ascent = 0, Descent = 0, AverageWidth = 0;
+  int UnderlineOffset = 0, UnderlineThickness = 1, StrikeOutOffset = 0;
+
+ private:
+  std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
+  cairo_scaled_font_t* FScaledFont = nullptr;
+};
+
+namespace {
+
+int gCreatedCount = 0;
+int gInstanceCount = 0;
+
+int RoundPixels(double v) { return static_cast<int>(std::lround(v)); }
+
+// The em size in pixels a logical height asks for: a negative height is the em height, a
+// positive one the cell height (ascent plus descent).
+double EmPixelsFor(FT_Face face, int height) {
+  if (height == 0) height = -13;
+  if (height < 0) return std::max(1.0, static_cast<double>(-height));
   const double unitsCell = static_cast<double>(face->ascender - face->descender);
-  int height = logFont.lfHeight == 0 ? -13 : logFont.lfHeight;
-  double em = height < 0 ? -height : height * face->units_per_EM / (unitsCell > 0 ? unitsCell : face->units_per_EM);
-  em = std::max(1.0, std::round(em));
-  font->FEmPixels = em;
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em));
-  font->FAscent = static_cast<int>(face->size->metrics.ascender >> 6);
-  font->FDescent = static_cast<int>(-(face->size->metrics.descender >> 6));
+  const double em = height * face->units_per_EM / (unitsCell > 0 ? unitsCell : face->units_per_EM);
+  return std::max(1.0, std::round(em));
+}
+
+// Instances live for the process, one per face and pixel size.
+std::shared_ptr<TFontInstance> InstanceFor(const std::shared_ptr<TFontFace>& face, double emPixels) {
+  static std::map<std::pair<const TFontFace*, double>, std::shared_ptr<TFontInstance>> instances;
+  const auto key = std::make_pair(face.get(), emPixels);
+  if (auto it = instances.find(key); it != instances.end()) return it->second;
+  auto instance = std::make_shared<TFontInstance>(face, emPixels);
+  instances.emplace(key, instance);
+  return instance;
+}
+
+}  // namespace
+
+TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
+    : Face(std::move(face)), EmPixels(emPixels) {
+  ++gInstanceCount;
+  FT_Face ft = Face->MetricsFace();
+  if (!ft || FT_New_Size(ft, &Size) != 0) {
+    Size = nullptr;
+    return;
+  }
+  FT_Activate_Size(Size);
+  FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(emPixels));
+  Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
+  Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
+  const double scale = emPixels / ft->units_per_EM;
+  UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
+  UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - UnderlineThickness / 2.0));
+  StrikeOutOffset = std::max(1, RoundPixels(emPixels * 0.3));
   // The average width as the platform defines it: the width of 'x' stands in well enough
   // for tab stops, which is all it is used for here.
-  font->FAverageWidth = font->Glyph(U'x').Advance;
-  return font;
+  AverageWidth = Glyph(U'x').Advance;
 }
 
-TFontResource::~TFontResource() {
-  if (FSize) FT_Done_Size(FSize);
+TFontInstance::~TFontInstance() {
+  if (FScaledFont) cairo_scaled_font_destroy(FScaledFont);
+  if (Size) FT_Done_Size(Size);
 }
 
-void TFontResource::Activate() const {
-  if (FSize) FT_Activate_Size(FSize);
-}
-
-TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {
+TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
   if (auto it = FGlyphs.find(codePoint); it != FGlyphs.end()) return it->second;
-  TGlyph glyph;
-  if (FFace && FSize) {
-    Activate();
-    FT_Face face = FFace->Face();
+  TFontResource::TGlyph glyph;
+  if (Size) {
+    FT_Face face = Face->MetricsFace();
+    FT_Activate_Size(Size);
     glyph.Index = FT_Get_Char_Index(face, codePoint);
     if (FT_Load_Glyph(face, glyph.Index, FT_LOAD_DEFAULT) == 0)
       glyph.Advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
@@ -166,6 +215,60 @@ TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {
   FGlyphs.emplace(codePoint, glyph);
   return glyph;
 }
+
+cairo_scaled_font_t* TFontInstance::ScaledFont() {
+  if (FScaledFont || !Face || !Face->CairoFace()) return FScaledFont;
+  cairo_matrix_t fontMatrix, ctm;
+  cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Glyph positions come from our own advances; cairo only renders the outlines.
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  FScaledFont = cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &ctm, options);
+  cairo_font_options_destroy(options);
+  if (cairo_scaled_font_status(FScaledFont) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(FScaledFont);
+    FScaledFont = nullptr;
+  }
+  return FScaledFont;
+}
+
+HFONT TFontResource::Create(const TLogFont& logFont) {
+  // Live handles by logical font; an expired entry is replaced.
+  static std::map<std::array<std::uint8_t, kLogFontSize>, std::weak_ptr<const TFontResource>> handles;
+  const auto key = PackLogFont(logFont);
+  if (auto it = handles.find(key); it != handles.end())
+    if (HFONT live = it->second.lock()) return live;
+
+  ++gCreatedCount;
+  std::shared_ptr<TFontResource> font(new TFontResource());
+  font->FLogFont = logFont;
+  font->FFace = TFontFace::Find(logFont.FaceName(), logFont.lfWeight >= 600, logFont.lfItalic != 0);
+  if (font->FFace && font->FFace->MetricsFace())
+    font->FInstance = InstanceFor(font->FFace, EmPixelsFor(font->FFace->MetricsFace(), logFont.lfHeight));
+  handles[key] = font;
+  return font;
+}
+
+int TFontResource::CreatedCount() { return gCreatedCount; }
+int TFontResource::InstanceCount() { return gInstanceCount; }
+
+TFontResource::~TFontResource() = default;
+
+double TFontResource::EmPixels() const { return FInstance ? FInstance->EmPixels : 0; }
+int TFontResource::Ascent() const { return FInstance ? FInstance->Ascent : 0; }
+int TFontResource::Descent() const { return FInstance ? FInstance->Descent : 0; }
+int TFontResource::AverageCharWidth() const { return FInstance ? FInstance->AverageWidth : 0; }
+int TFontResource::UnderlineOffset() const { return FInstance ? FInstance->UnderlineOffset : 1; }
+int TFontResource::UnderlineThickness() const { return FInstance ? FInstance->UnderlineThickness : 1; }
+int TFontResource::StrikeOutOffset() const { return FInstance ? FInstance->StrikeOutOffset : 1; }
+double TFontResource::EscapementRadians() const { return FLogFont.lfEscapement / 10.0 * std::numbers::pi / 180.0; }
+
+TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {
+  return FInstance ? FInstance->Glyph(codePoint) : TGlyph{};
+}
+
+cairo_scaled_font_t* TFontResource::ScaledFont() const { return FInstance ? FInstance->ScaledFont() : nullptr; }
 
 int TFontResource::TextWidth(std::string_view utf8) const {
   int width = 0;

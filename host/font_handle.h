@@ -9,11 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "host/font_face.h"
 
-typedef struct FT_SizeRec_* FT_Size;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 namespace host {
 
@@ -58,15 +57,27 @@ TLogFont UnpackLogFont(const std::uint8_t* bytes, std::size_t count);
 
 class TFontResource;
 using HFONT = std::shared_ptr<const TFontResource>;
+class TFontInstance;
 
 // One created font: what CreateFontIndirect returns. Measurement follows the platform:
 // text width is the sum of hinted glyph advances (no kerning), text height the cell
 // (ascent plus descent).
+//
+// Caching. Create returns the live handle of an equal logical font when there is one, so
+// equal fonts are one handle; a handle is freed when the last font holding it lets go.
+// What is costly to build (the fontconfig match, the FreeType size, the metrics, the
+// glyph table and cairo's scaled font) is a font instance per face and pixel size that
+// lives for the whole process and is shared by every handle of that face and size,
+// whatever its escapement: after the first paint no paint builds one again.
 class TFontResource {
  public:
   // Resolves the face (through the face cache) and sizes it. Never fails: a face that
   // cannot be had gives a font that measures 0 and draws nothing.
   static HFONT Create(const TLogFont& logFont);
+  // Handles made so far (an equal live logical font is not counted again).
+  static int CreatedCount();
+  // Font instances (face at a pixel size) built so far.
+  static int InstanceCount();
   ~TFontResource();
   TFontResource(const TFontResource&) = delete;
   TFontResource& operator=(const TFontResource&) = delete;
@@ -74,11 +85,18 @@ class TFontResource {
   const TLogFont& LogFont() const { return FLogFont; }
   const std::shared_ptr<TFontFace>& Face() const { return FFace; }
   // Pixels per em the face is rendered at.
-  double EmPixels() const { return FEmPixels; }
-  int Ascent() const { return FAscent; }
-  int Descent() const { return FDescent; }
-  int CellHeight() const { return FAscent + FDescent; }
-  int AverageCharWidth() const { return FAverageWidth; }
+  double EmPixels() const;
+  int Ascent() const;
+  int Descent() const;
+  int CellHeight() const { return Ascent() + Descent(); }
+  int AverageCharWidth() const;
+  // Underline: distance of its top below the baseline and its thickness, in pixels.
+  int UnderlineOffset() const;
+  int UnderlineThickness() const;
+  // Strike-out: distance of its top above the baseline, in pixels.
+  int StrikeOutOffset() const;
+  // Text direction in radians counter-clockwise, from lfEscapement.
+  double EscapementRadians() const;
 
   // Width in pixels of one line of UTF-8 text; invalid bytes measure as U+FFFD.
   int TextWidth(std::string_view utf8) const;
@@ -88,16 +106,15 @@ class TFontResource {
     int Advance = 0;
   };
   TGlyph Glyph(char32_t codePoint) const;
+  // cairo's font for drawing this font unrotated at EmPixels(); null when there is no
+  // face. Owned by the font instance.
+  cairo_scaled_font_t* ScaledFont() const;
 
  private:
   TFontResource() = default;
-  void Activate() const;
   TLogFont FLogFont;
   std::shared_ptr<TFontFace> FFace;
-  FT_Size FSize = nullptr;
-  double FEmPixels = 0;
-  int FAscent = 0, FDescent = 0, FAverageWidth = 0;
-  mutable std::unordered_map<char32_t, TGlyph> FGlyphs;
+  std::shared_ptr<TFontInstance> FInstance;
 };
 
 // Decodes one code point of UTF-8 at text[pos] and advances pos; invalid or truncated

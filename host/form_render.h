@@ -1,0 +1,31 @@
+#pragma once
+// Images of a window's client area: the same paint as on screen (TWinControl::PaintTo)
+// onto a cairo image, SVG or PDF surface of the client size.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace host {
+
+class TWinControl;
+class TPaintTrace;
+
+enum TImageFormat : std::uint8_t { ifPng, ifSvg, ifPdf };
+
+// The format a file name asks for by its extension (.png, .svg, .pdf, any case), or none.
+std::optional<TImageFormat> ImageFormatForPath(std::string_view path);
+
+// Paints the control's whole client area into a new RGB image surface of the client size;
+// the caller destroys it. When trace is given, it records this same paint.
+cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace = nullptr);
+
+// Writes the control's client area to path as PNG, SVG or PDF by the extension. When
+// trace is given, it records the paint that made the file. Returns true on success;
+// otherwise error holds one line naming the path and the reason.
+bool RenderToFile(TWinControl& control, const std::string& path, std::string& error, TPaintTrace* trace = nullptr);
+
+}  // namespace host
