@@ -1,0 +1,150 @@
+// Paint benchmarks: a full paint of the demonstration form into its surface, one sundial
+// tick (two immediate repaints), and a baseline that draws the same 48 text runs (16
+// captions, three colours each) straight with cairo into a surface of the same size. The
+// run ends with the ratios between them.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <host/host.h>
+#include <relief_text/relief_text.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "demo_form_in_code.h"
+
+namespace {
+
+using namespace host;
+using namespace relief_text;
+
+TForm& Form() {
+  static std::unique_ptr<TForm> form = relief_bench::MakeDemoForm();
+  return *form;
+}
+
+TReliefText& Sundial() {
+  for (int i = 0; i < Form().ControlCount(); ++i)
+    if (Form().Controls(i)->Name() == "lblSundial") return *static_cast<TReliefText*>(Form().Controls(i));
+  std::fprintf(stderr, "relief-bench: the form has no lblSundial\n");
+  std::abort();
+}
+
+TEffectDirection Next(TEffectDirection d) { return d == edUpLeft ? edUp : static_cast<TEffectDirection>(d + 1); }
+
+void FullPaint(benchmark::State& state) {
+  TForm& form = Form();
+  form.PaintAll();  // the first paint builds fonts and glyph tables
+  const int matches = TFontFace::MatchCount(), instances = TFontResource::InstanceCount();
+  for (auto _ : state) form.PaintAll();
+  if (TFontFace::MatchCount() != matches || TFontResource::InstanceCount() != instances)
+    state.SkipWithError("a paint after the first matched or built a font");
+}
+BENCHMARK(FullPaint)->Name("full-paint");
+
+void SundialTick(benchmark::State& state) {
+  TForm& form = Form();
+  TReliefText& sundial = Sundial();
+  form.PaintAll();
+  for (auto _ : state) {
+    sundial.SetDirectionHighlight(Next(sundial.DirectionHighlight()));
+    sundial.SetDirectionShadow(Next(sundial.DirectionShadow()));
+  }
+}
+BENCHMARK(SundialTick)->Name("sundial-tick");
+
+// The 48 runs: each label's caption at its three layer offsets in its three colours, turned
+// by its angle, drawn with cairo's own text call in the same face.
+struct TRun {
+  double X, Y, AngleRadians;
+  TRgb Colour;
+  std::string Text;
+};
+
+std::vector<TRun> Runs(int& ascent, cairo_font_face_t*& face, double& size) {
+  std::vector<TRun> runs;
+  for (int i = 0; i < Form().ControlCount(); ++i) {
+    auto* label = dynamic_cast<TReliefText*>(Form().Controls(i));
+    if (!label) continue;
+    const HFONT font = label->Font()->Handle();
+    ascent = font->Ascent();
+    face = font->Face()->CairoFace();
+    size = font->EmPixels();
+    const TDirectionOffset h = DirectionOffset(label->DirectionHighlight());
+    const TDirectionOffset s = DirectionOffset(label->DirectionShadow());
+    const int dh = label->DepthHighlight(), ds = label->DepthShadow();
+    const int shift = std::min({dh * h.dx, dh * h.dy, ds * s.dx, ds * s.dy, 0});
+    const TPoint offsets[3] = {
+        {ds * s.dx - shift, ds * s.dy - shift}, {dh * h.dx - shift, dh * h.dy - shift}, {-shift, -shift}};
+    const TColor colours[3] = {label->ColourShadow(), label->ColourHighlight(), label->Font()->Color()};
+    for (int layer = 0; layer < 3; ++layer)
+      runs.push_back(TRun{
+          static_cast<double>(label->Left() + offsets[layer].X), static_cast<double>(label->Top() + offsets[layer].Y),
+          label->Angle() * std::numbers::pi / 180.0, ColorToRgbBytes(colours[layer]), label->Caption()});
+  }
+  return runs;
+}
+
+void CairoBaseline(benchmark::State& state) {
+  int ascent = 0;
+  cairo_font_face_t* face = nullptr;
+  double size = 0;
+  const std::vector<TRun> runs = Runs(ascent, face, size);
+  const TRect client = Form().ClientRect();
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client.Width(), client.Height());
+  const TRgb back = ColorToRgbBytes(Form().Color());
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, back.R / 255.0, back.G / 255.0, back.B / 255.0);
+    cairo_paint(cr);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, size);
+    for (const TRun& run : runs) {
+      cairo_save(cr);
+      cairo_translate(cr, run.X, run.Y);
+      cairo_rotate(cr, -run.AngleRadians);
+      cairo_set_source_rgb(cr, run.Colour.R / 255.0, run.Colour.G / 255.0, run.Colour.B / 255.0);
+      cairo_move_to(cr, 0, ascent);
+      cairo_show_text(cr, run.Text.c_str());
+      cairo_restore(cr);
+    }
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(surface);
+  state.counters["runs"] = static_cast<double>(runs.size());
+}
+BENCHMARK(CairoBaseline)->Name("cairo-baseline");
+
+// Keeps the mean real time of every benchmark for the ratios.
+class TRatioReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> Times;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto ratio = [&](const char* a, const char* b) {
+    const auto ta = reporter.Times.find(a), tb = reporter.Times.find(b);
+    if (ta == reporter.Times.end() || tb == reporter.Times.end() || tb->second <= 0) return;
+    std::printf("ratio %s/%s: %.2f\n", a, b, ta->second / tb->second);
+  };
+  ratio("full-paint", "cairo-baseline");
+  ratio("sundial-tick", "full-paint");
+  return 0;
+}
