@@ -47,6 +47,10 @@ class TComponent : public TPersistent {
   void SetName(const std::string& value);
   std::int32_t Tag() const { return FTag; }
   void SetTag(std::int32_t value) { FTag = value; }
+  // Where a non-visual component sat on the design surface: left in the low 16 bits, top
+  // in the high 16 bits. Only form descriptions read and write it.
+  std::int32_t DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(std::int32_t value) { FDesignInfo = value; }
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
@@ -64,6 +68,7 @@ class TComponent : public TPersistent {
   TComponent* FOwner = nullptr;
   std::string FName;
   std::int32_t FTag = 0;
+  std::int32_t FDesignInfo = 0;
   std::uint8_t FComponentState = 0;
   std::vector<TComponent*> FComponents;
 };
