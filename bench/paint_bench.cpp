@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <demo/form1.h>
 #include <host/host.h>
 #include <relief_text/relief_text.h>
 
@@ -15,29 +16,24 @@
 #include <string>
 #include <vector>
 
-#include "demo_form_in_code.h"
-
 namespace {
 
 using namespace host;
 using namespace relief_text;
 
-TForm& Form() {
-  static std::unique_ptr<TForm> form = relief_bench::MakeDemoForm();
+// The demonstration form, loaded from its description, shown, with its surface.
+demo::TForm1& Form() {
+  static std::unique_ptr<demo::TForm1> form = [] {
+    std::unique_ptr<demo::TForm1> f(demo::CreateForm1(nullptr));
+    f->HandleNeeded();
+    f->Show();
+    return f;
+  }();
   return *form;
 }
 
-TReliefText& Sundial() {
-  for (int i = 0; i < Form().ControlCount(); ++i)
-    if (Form().Controls(i)->Name() == "lblSundial") return *static_cast<TReliefText*>(Form().Controls(i));
-  std::fprintf(stderr, "relief-bench: the form has no lblSundial\n");
-  std::abort();
-}
-
-TEffectDirection Next(TEffectDirection d) { return d == edUpLeft ? edUp : static_cast<TEffectDirection>(d + 1); }
-
 void FullPaint(benchmark::State& state) {
-  TForm& form = Form();
+  demo::TForm1& form = Form();
   form.PaintAll();  // the first paint builds fonts and glyph tables
   const int matches = TFontFace::MatchCount(), instances = TFontResource::InstanceCount();
   for (auto _ : state) form.PaintAll();
@@ -47,13 +43,9 @@ void FullPaint(benchmark::State& state) {
 BENCHMARK(FullPaint)->Name("full-paint");
 
 void SundialTick(benchmark::State& state) {
-  TForm& form = Form();
-  TReliefText& sundial = Sundial();
+  demo::TForm1& form = Form();
   form.PaintAll();
-  for (auto _ : state) {
-    sundial.SetDirectionHighlight(Next(sundial.DirectionHighlight()));
-    sundial.SetDirectionShadow(Next(sundial.DirectionShadow()));
-  }
+  for (auto _ : state) form.Timer1Timer(form.Timer1);
 }
 BENCHMARK(SundialTick)->Name("sundial-tick");
 

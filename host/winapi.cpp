@@ -106,6 +106,49 @@ std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const TFontResource& f
 
 }  // namespace
 
+std::vector<TTextLine> LayoutDrawText(const TFontResource& font, std::string_view text, const TRect& rect,
+                                      unsigned format) {
+  std::vector<TTextLine> lines;
+  if (text.empty()) return lines;
+  const bool singleLine = format & DT_SINGLELINE;
+  const int tabWidth = (format & DT_EXPANDTABS) ? 8 * font.AverageCharWidth() : 0;
+  auto add = [&](std::u32string_view shown, const std::vector<bool>& marks) {
+    TTextLine line;
+    line.Text.assign(shown);
+    line.Glyphs = LayoutGlyphLine(font, shown, tabWidth, &marks);
+    lines.push_back(std::move(line));
+  };
+  for (const std::u32string& hard : HardLines(DecodeUtf8Text(text), singleLine)) {
+    const TShownLine shown = ResolvePrefixes(hard, !(format & DT_NOPREFIX));
+    if (!(format & DT_WORDBREAK) || singleLine) {
+      add(shown.Text, shown.Underline);
+      continue;
+    }
+    for (const auto& [begin, end] : WrapLine(font, shown.Text, rect.Width(), tabWidth)) {
+      const std::vector<bool> marks(shown.Underline.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    shown.Underline.begin() + static_cast<std::ptrdiff_t>(end));
+      add(std::u32string_view(shown.Text).substr(begin, end - begin), marks);
+    }
+  }
+  const int lineHeight = font.CellHeight();
+  int y = rect.Top;
+  if (singleLine && (format & DT_VCENTER))
+    y = rect.Top + (rect.Height() - lineHeight) / 2;
+  else if (singleLine && (format & DT_BOTTOM))
+    y = rect.Bottom - lineHeight;
+  for (TTextLine& line : lines) {
+    const int width = line.Glyphs.Width;
+    int x = rect.Left;
+    if (format & DT_CENTER)
+      x = rect.Left + (rect.Width() - width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.Right - width;
+    line.Origin = TPoint{x, y};
+    y += lineHeight;
+  }
+  return lines;
+}
+
 int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) {
   if (!dc || !rect) return 0;
   const std::string_view bytes = !text       ? std::string_view()
@@ -122,37 +165,17 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
   }
   if (!dc->Font) return 0;
   const TFontResource& font = *dc->Font;
-  const int lineHeight = font.CellHeight();
-  const bool singleLine = format & DT_SINGLELINE;
-  const int tabWidth = (format & DT_EXPANDTABS) ? 8 * font.AverageCharWidth() : 0;
-
-  std::vector<TGlyphLine> lines;
-  if (!bytes.empty()) {
-    for (const std::u32string& hard : HardLines(DecodeUtf8Text(bytes), singleLine)) {
-      const TShownLine shown = ResolvePrefixes(hard, !(format & DT_NOPREFIX));
-      if (!(format & DT_WORDBREAK) || singleLine) {
-        lines.push_back(LayoutGlyphLine(font, shown.Text, tabWidth, &shown.Underline));
-        continue;
-      }
-      for (const auto& [begin, end] : WrapLine(font, shown.Text, rect->Width(), tabWidth)) {
-        const std::vector<bool> marks(shown.Underline.begin() + static_cast<std::ptrdiff_t>(begin),
-                                      shown.Underline.begin() + static_cast<std::ptrdiff_t>(end));
-        lines.push_back(
-            LayoutGlyphLine(font, std::u32string_view(shown.Text).substr(begin, end - begin), tabWidth, &marks));
-      }
-    }
-  }
-  const int height = static_cast<int>(lines.size()) * lineHeight;
+  const std::vector<TTextLine> lines = LayoutDrawText(font, bytes, *rect, format);
+  const int height = static_cast<int>(lines.size()) * font.CellHeight();
 
   if (format & DT_CALCRECT) {
     int width = 0;
-    for (const TGlyphLine& line : lines) width = std::max(width, line.Width);
+    for (const TTextLine& line : lines) width = std::max(width, line.Glyphs.Width);
     rect->Right = rect->Left + width;
     rect->Bottom = rect->Top + height;
     return height;
   }
   if (!dc->Cairo || lines.empty()) return height;
-
   const bool clip = !(format & DT_NOCLIP);
   if (clip && rect->IsEmpty()) return height;
   cairo_t* cr = dc->Cairo;
@@ -161,22 +184,10 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
     cairo_rectangle(cr, rect->Left, rect->Top, rect->Width(), rect->Height());
     cairo_clip(cr);
   }
-  int y = rect->Top;
-  if (singleLine && (format & DT_VCENTER))
-    y = rect->Top + (rect->Height() - lineHeight) / 2;
-  else if (singleLine && (format & DT_BOTTOM))
-    y = rect->Bottom - lineHeight;
   std::optional<TColor> background;
   if (dc->Opaque) background = dc->BackColor;
-  for (const TGlyphLine& line : lines) {
-    int x = rect->Left;
-    if (format & DT_CENTER)
-      x = rect->Left + (rect->Width() - line.Width) / 2;
-    else if (format & DT_RIGHT)
-      x = rect->Right - line.Width;
-    DrawGlyphLine(cr, font, x, y, line, dc->TextColor, background);
-    y += lineHeight;
-  }
+  for (const TTextLine& line : lines)
+    DrawGlyphLine(cr, font, line.Origin.X, line.Origin.Y, line.Glyphs, dc->TextColor, background);
   cairo_restore(cr);
   return height;
 }

@@ -4,10 +4,13 @@
 // CreateFontIndirect. Each call reports to the active paint trace (host/paint_trace.h).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/canvas.h"
 #include "host/font_handle.h"
+#include "host/glyph_run.h"
 #include "host/types.h"
 
 namespace host {
@@ -40,6 +43,17 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 //   right and bottom to the text's extent instead.
 // count < 0 takes text up to its NUL. An empty text has no lines and measures 0.
 int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format);
+
+// One line as DrawText places it: its first cell's top-left corner and its glyphs, with
+// the shown text (ampersand prefixes resolved, tabs kept).
+struct TTextLine {
+  TPoint Origin;
+  std::u32string Text;
+  TGlyphLine Glyphs;
+};
+// The lines DrawText draws for text in rect with format (DT_CALCRECT is ignored).
+std::vector<TTextLine> LayoutDrawText(const TFontResource& font, std::string_view text, const TRect& rect,
+                                      unsigned format);
 inline int DrawText(HDC dc, std::string_view text, TRect& rect, unsigned format) {
   return DrawText(dc, text.data(), static_cast<int>(text.size()), &rect, format);
 }

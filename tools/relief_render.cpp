@@ -1,14 +1,18 @@
 // relief-render: loads a form description without a window (the built-in demonstration
 // form, a file, or standard input), fires its timers, and reports or writes the result.
-// Exit codes: 0 on success, 2 for a bad command line or a bad form description, 1 when
-// the host fails otherwise (a timer that cannot be had, an unwritable file).
+// Exit codes: 0 on success, 2 for a bad command line, a bad form description or an image
+// that cannot be written, 1 when the host fails otherwise (a timer that cannot be had, an
+// unwritable form file).
 
+#include <cairo.h>
 #include <demo/form1.h>
 #include <host/form_reader.h>
+#include <host/form_render.h>
 #include <host/form_scaling.h>
 #include <host/form_writer.h>
 #include <host/host.h>
 #include <host/host_properties.h>
+#include <host/paint_trace.h>
 #include <relief_text/relief_text.h>
 #include <relief_text/relief_text_properties.h>
 
@@ -40,8 +44,10 @@ struct TOptions {
   int PixelsPerInch = 96;
   bool DumpState = false;
   std::string SaveFormPath;  // "-": standard output
+  std::string ImagePath;     // -o: PNG, SVG or PDF by the extension
+  bool Trace = false;
   bool Help = false;
-  bool HasAction() const { return DumpState || !SaveFormPath.empty(); }
+  bool HasAction() const { return DumpState || !SaveFormPath.empty() || !ImagePath.empty() || Trace; }
 };
 
 long ParseCount(std::string_view option, const std::string& text, long min, long max) {
@@ -77,6 +83,13 @@ const std::vector<TOptionSpec>& Options() {
        [](TOptions& o, const std::string&) { o.DumpState = true; }},
       {"--save-form", "FILE", "write the form, after any ticks, as a form description ('-': standard output)",
        [](TOptions& o, const std::string& v) { o.SaveFormPath = v; }},
+      {"-o", "FILE", "write the form's client area, after any ticks, as PNG, SVG or PDF by FILE's extension",
+       [](TOptions& o, const std::string& v) {
+         if (!host::ImageFormatForPath(v)) throw EUsage("-o: '" + v + "' does not end in .png, .svg or .pdf");
+         o.ImagePath = v;
+       }},
+      {"--trace", nullptr, "print every drawing call of one full paint as one JSON object per line",
+       [](TOptions& o, const std::string&) { o.Trace = true; }},
       {"--help", nullptr, "print this help", [](TOptions& o, const std::string&) { o.Help = true; }},
   };
   return options;
@@ -289,6 +302,21 @@ int Run(const TOptions& o) {
         return 1;
       }
     }
+  }
+  if (!o.ImagePath.empty() || o.Trace) {
+    // The image and the trace come from the same paint.
+    host::TPaintTrace trace;
+    host::TPaintTrace* sink = o.Trace ? &trace : nullptr;
+    if (!o.ImagePath.empty()) {
+      std::string error;
+      if (!host::RenderToFile(*form, o.ImagePath, error, sink)) {
+        std::cerr << "relief-render: " << error << "\n";
+        return 2;
+      }
+    } else {
+      cairo_surface_destroy(host::RenderToImage(*form, sink));
+    }
+    if (o.Trace) trace.WriteJson(std::cout);
   }
   std::cout.flush();
   return 0;
