@@ -174,7 +174,8 @@ class TFormReader {
         if (!sep.Is(',')) Fail(sep, "expected ',' or ']' in a set");
       }
     }
-    if (v.First.Kind != tkIdent && v.First.Kind != tkInteger && v.First.Kind != tkString)
+    if ((v.First.Kind != tkIdent && v.First.Kind != tkInteger && v.First.Kind != tkString) || v.First.IsWord("end") ||
+        v.First.IsWord("object"))
       Fail(v.First, "expected a value after '='");
     return v;
   }

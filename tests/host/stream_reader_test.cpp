@@ -1,0 +1,126 @@
+// Reading form descriptions: creation, ownership, fields, handlers, the loading state and
+// the order in which values reach the setters.
+
+#include <gtest/gtest.h>
+
+#include "stream_fixture.h"
+
+namespace host {
+namespace {
+
+using testing::Load;
+using testing::TProbeForm;
+using testing::TProbeLabel;
+
+constexpr const char* kProbeForm = R"(object Main: TProbeForm
+  Left = 10
+  Caption = 'Probe'#9'form'
+  BorderIcons = [biSystemMenu]
+  Color = clWhite
+  object Probe1: TProbeLabel
+    Left = 5
+    Width = 40
+    Probe = 7
+    Caption = 'one'
+    OnClick = LabelClick
+  end
+  object Clock: TTimer
+    Interval = 250
+    OnTimer = ClockTick
+    Left = -3
+    Top = 40
+  end
+end
+)";
+
+TEST(FormReader, CreatesComponentsOwnedAndParentedByTheRootIntoItsFields) {
+  auto form = Load(kProbeForm);
+  auto* f = dynamic_cast<TProbeForm*>(form.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Name(), "Main");
+  EXPECT_EQ(f->Left(), 10);
+  EXPECT_EQ(f->Caption(), "Probe\tform");
+  EXPECT_EQ(f->BorderIcons(), TBorderIcons{biSystemMenu});
+  EXPECT_EQ(f->Color(), clWhite);
+  ASSERT_EQ(f->ComponentCount(), 2);
+  ASSERT_NE(f->Probe1, nullptr);
+  EXPECT_EQ(f->Components(0), f->Probe1);
+  EXPECT_EQ(f->Probe1->Owner(), f);
+  EXPECT_EQ(f->Probe1->Parent(), f);
+  EXPECT_EQ(f->Probe1->Left(), 5);
+  EXPECT_EQ(f->Probe1->Width(), 40);
+  EXPECT_EQ(f->Probe1->Probe(), 7);
+  EXPECT_EQ(f->Probe1->Caption(), "one");
+  ASSERT_NE(f->Clock, nullptr);
+  EXPECT_EQ(f->Clock->Owner(), f);
+  EXPECT_EQ(f->Clock->Interval(), 250u);
+  EXPECT_TRUE(f->Clock->Running());
+  EXPECT_EQ(static_cast<std::uint32_t>(f->Clock->DesignInfo()), (40u << 16) | 0xFFFDu);
+}
+
+TEST(FormReader, EventsCallTheRootsPublishedMethods) {
+  auto form = Load(kProbeForm);
+  auto* f = static_cast<TProbeForm*>(form.get());
+  f->Clock->Timer();
+  f->Clock->Timer();
+  f->Probe1->OnClick(f->Probe1);
+  EXPECT_EQ(f->Ticks, (std::vector<TObject*>{f->Clock, f->Clock}));
+  EXPECT_EQ(f->Clicks, (std::vector<TObject*>{f->Probe1}));
+}
+
+TEST(FormReader, ValuesApplyWhileReadingAndLoadedRunsAfterwards) {
+  auto form = Load(kProbeForm);
+  auto* label = static_cast<TProbeForm*>(form.get())->Probe1;
+  EXPECT_EQ(label->StateWhenSet & (csReading | csLoading), csReading | csLoading);
+  EXPECT_EQ(label->StateWhenLoaded & csReading, 0);
+  EXPECT_EQ(label->StateWhenLoaded & csLoading, csLoading);
+  EXPECT_EQ(label->ComponentState() & (csReading | csLoading), 0);
+  EXPECT_EQ(form->ComponentState() & (csReading | csLoading), 0);
+}
+
+TEST(FormReader, AutoSizeWaitsUntilReadingEnds) {
+  // The label's AutoSize is on; the stored Width must survive the stored Caption.
+  auto form = Load("object F: TForm\n object L: TProbeLabel\n  Width = 300\n  Caption = 'x'\n end\nend\n");
+  EXPECT_EQ(static_cast<TControl*>(form->Components(0))->Width(), 300);
+}
+
+TEST(FormReader, LaterValuesOverrideEarlierOnesInStoredOrder) {
+  auto form = Load("object F: TForm\n Left = 1\n Left = 2\n Font.Height = -20\n Font.Height = -30\nend\n");
+  EXPECT_EQ(form->Left(), 2);
+  EXPECT_EQ(form->Font()->Height(), -30);
+}
+
+TEST(FormReader, NamesAndKeywordsIgnoreAsciiCase) {
+  auto form = Load("OBJECT F: tform\n LEFT = 3\n borderstyle = BSDIALOG\n font.style = [FSITALIC]\nEND\n");
+  EXPECT_EQ(form->ClassName(), std::string("TForm"));
+  EXPECT_EQ(form->Left(), 3);
+  EXPECT_EQ(form->BorderStyle(), bsDialog);
+  EXPECT_EQ(form->Font()->Style(), TFontStyles{fsItalic});
+}
+
+TEST(FormReader, FocusControlNamesAWindowedComponentOfTheRoot) {
+  auto form = Load("object F: TForm\n object L: TProbeLabel\n  FocusControl = F\n end\nend\n");
+  EXPECT_EQ(static_cast<TCustomLabel*>(form->Components(0))->FocusControl(), form.get());
+}
+
+TEST(FormReader, OutOfTimersPropagatesAfterFreeingThePartlyBuiltForm) {
+  // The components of the failed read are gone and the fields reset before the error
+  // reaches the caller.
+  testing::RegisterProbeClasses();
+  setenv("RELIEF_NO_TIMERS", "1", 1);
+  TProbeForm form(nullptr);
+  try {
+    ReadForm(form, kProbeForm, "t.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "Not enough timers available");
+  }
+  unsetenv("RELIEF_NO_TIMERS");
+  EXPECT_EQ(form.ComponentCount(), 0);
+  EXPECT_EQ(form.ControlCount(), 0);
+  EXPECT_EQ(form.Probe1, nullptr);
+  EXPECT_EQ(form.Clock, nullptr);
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,91 @@
+// Writing forms: only stored, non-default values, in published order, in a form the
+// reader takes back to the same state.
+
+#include <gtest/gtest.h>
+#include <host/form_writer.h>
+
+#include "stream_fixture.h"
+
+namespace host {
+namespace {
+
+TEST(FormWriter, StoresNonDefaultValuesInPublishedOrder) {
+  testing::RegisterProbeClasses();
+  testing::TProbeForm form(nullptr);
+  form.SetName("Main");
+  form.SetCaption("it's\r\nhere");
+  form.SetBorderStyle(bsDialog);  // published after BorderIcons, set first
+  form.SetBorderIcons(TBorderIcons{biSystemMenu});
+  auto* label = new testing::TProbeLabel(&form);
+  label->SetName("Probe1");
+  label->SetParent(&form);
+  label->SetAutoSize(false);
+  label->SetBounds(5, -6, 40, 17);
+  label->SetProbe(3);
+  label->SetColor(clRed);  // clears ParentColor, so Color is stored
+  auto* timer = new TTimer(&form);
+  timer->SetName("Clock");
+  timer->SetInterval(1000);  // the declared default: not stored
+  timer->SetDesignInfo((7 << 16) | 9);
+  // An event assigned by code has no name to store.
+  timer->SetOnTimer([](TObject*) {});
+
+  EXPECT_EQ(WriteForm(form),
+            "object Main: TProbeForm\n"
+            "  Left = 0\n  Top = 0\n  Width = 435\n  Height = 300\n"
+            "  BorderIcons = [biSystemMenu]\n"
+            "  BorderStyle = bsDialog\n"
+            "  Caption = 'it''s'#13#10'here'\n"
+            "  Font.Color = clWindowText\n  Font.Height = -13\n  Font.Name = 'System'\n  Font.Style = []\n"
+            "  PixelsPerInch = 96\n  TextHeight = 16\n"
+            "  object Probe1: TProbeLabel\n"
+            "    Left = 5\n    Top = -6\n    Width = 40\n    Height = 17\n"
+            "    Probe = 3\n"
+            "    AutoSize = False\n"
+            "    Color = clRed\n"
+            "    ParentColor = False\n"
+            "  end\n"
+            "  object Clock: TTimer\n"
+            "    Left = 9\n    Top = 7\n"
+            "  end\n"
+            "end\n");
+}
+
+TEST(FormWriter, WhatIsWrittenReadsBackToTheSameDescription) {
+  const char* text =
+      "object Main: TProbeForm\n"
+      "  Left = 10\n  Top = 20\n  Width = 300\n  Height = 200\n"
+      "  Caption = 'caf\xC3\xA9'#9'tab'\n"
+      "  Font.Color = clRed\n  Font.Height = -20\n  Font.Name = 'Serif'\n  Font.Style = [fsBold, fsUnderline]\n"
+      "  PixelsPerInch = 96\n  Scaled = False\n  TextHeight = 16\n"
+      "  object Probe1: TProbeLabel\n"
+      "    Left = 1\n    Top = 2\n    Width = 3\n    Height = 4\n"
+      "    Probe = -7\n"
+      "    Caption = 'x'\n"
+      "    Enabled = False\n"
+      "    FocusControl = Main\n"
+      "    OnClick = LabelClick\n"
+      "  end\n"
+      "  object Clock: TTimer\n"
+      "    Interval = 20\n    OnTimer = ClockTick\n    Left = 0\n    Top = 0\n"
+      "  end\n"
+      "end\n";
+  auto form = testing::Load(text);
+  const std::string written = WriteForm(*form);
+  EXPECT_EQ(written, text);
+  EXPECT_EQ(WriteForm(*testing::Load(written)), written);
+}
+
+TEST(FormWriter, UnregisteredClassesAndUnnamedComponentsAreRefused) {
+  TForm form(nullptr);
+  form.SetName("F");
+  auto* unnamed = new TTimer(&form);
+  EXPECT_THROW(WriteForm(form), std::invalid_argument);
+  delete unnamed;
+  TComponent plain(&form);
+  plain.SetName("P");
+  EXPECT_THROW(WriteForm(form), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace host
