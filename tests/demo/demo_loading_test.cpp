@@ -1,0 +1,174 @@
+// Loading descriptions of one's own: values reach the label's setters in published order,
+// a plain TForm can hold labels, the form scales to the screen, and a missing timer
+// fails the demonstration form cleanly.
+
+#include <demo/form1.h>
+#include <gtest/gtest.h>
+#include <host/form_reader.h>
+#include <host/form_scaling.h>
+#include <host/resource.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace demo {
+namespace {
+
+using namespace host;
+using namespace relief_text;
+
+// One label on a plain TForm, with the given property lines.
+TReliefText& LoadLabel(std::unique_ptr<TForm>& form, const std::string& lines) {
+  RegisterClasses();
+  form = LoadForm("object F: TForm\n  object L: TReliefText\n" + lines + "  end\nend\n", "t.txt");
+  return *static_cast<TReliefText*>(form->Components(0));
+}
+
+TEST(DescriptionLoading, AStoredAlignmentComesAfterTheAngleThatForcedLeft) {
+  std::unique_ptr<TForm> form;
+  TReliefText& l = LoadLabel(form, "    Angle = 30\n    Alignment = taCenter\n");
+  EXPECT_EQ(l.Angle(), 30);
+  EXPECT_EQ(l.Alignment(), taCenter);
+  EXPECT_NEAR(l.AngleCos(), std::cos(30 * 0.017453292519943295), 1e-15);
+  EXPECT_NEAR(l.AngleSin(), 0.5, 1e-15);
+}
+
+TEST(DescriptionLoading, FlyingWithANamedSchemeLoadsTheSchemesHighlight) {
+  std::unique_ptr<TForm> form;
+  // As written from a flying gold label: the highlight then was the gold shadow colour.
+  TReliefText& l =
+      LoadLabel(form,
+                "    DepthShadow = 5\n    DirectionHighlight = edDownRight\n    ColourHighlight = clBlack\n"
+                "    EffectStyle = esFlying\n    ColourScheme = csGold\n");
+  EXPECT_EQ(l.EffectStyle(), esFlying);
+  EXPECT_EQ(l.ColourScheme(), csGold);
+  EXPECT_EQ(l.ColourHighlight(), clYellow);
+  EXPECT_EQ(l.ColourShadow(), clBlack);
+  EXPECT_EQ(l.Font()->Color(), clOlive);
+}
+
+TEST(DescriptionLoading, FlyingWithTheCustomSchemeLoadsAsWritten) {
+  std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+  TReliefText* l = form->ReliefText8;
+  EXPECT_EQ(l->EffectStyle(), esFlying);
+  EXPECT_EQ(l->ColourScheme(), csCustom);
+  EXPECT_EQ(l->ColourHighlight(), clBlack);
+  EXPECT_EQ(l->SchemeColours(csCustom), (TSchemeColours{clBlack, clBlack, clGray}));
+}
+
+TEST(DescriptionLoading, GoldEndsGoldAfterItsColourFirstSwitchedToCustom) {
+  std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+  TReliefText* l = form->ReliefText3;
+  EXPECT_EQ(l->ColourScheme(), csGold);
+  EXPECT_EQ(l->ColourHighlight(), clYellow);
+  EXPECT_EQ(l->Font()->Color(), clOlive);
+  EXPECT_EQ(l->SchemeColours(csCustom), l->SchemeColours(csGold));
+}
+
+TEST(DescriptionLoading, AStoredStyleOverridesStoredDepthsAndDirections) {
+  std::unique_ptr<TForm> form;
+  TReliefText& l = LoadLabel(form, "    DepthHighlight = 5\n    EffectStyle = esSunken\n");
+  EXPECT_EQ(l.EffectStyle(), esSunken);
+  EXPECT_EQ(l.DepthHighlight(), 1);
+  EXPECT_EQ(l.DirectionHighlight(), edDownRight);
+  EXPECT_EQ(l.DirectionShadow(), edUpLeft);
+}
+
+TEST(DescriptionLoading, LeftOutValuesKeepTheConstructorsState) {
+  std::unique_ptr<TForm> form;
+  TReliefText& l = LoadLabel(form, "");
+  EXPECT_TRUE(l.Transparent());
+  EXPECT_FALSE(l.ParentFont());
+  EXPECT_EQ(l.Font()->Name(), "Times New Roman");
+  EXPECT_EQ(l.EffectStyle(), esRaised);
+  EXPECT_EQ(l.Parent(), form.get());
+}
+
+TEST(DescriptionLoading, OwnPropertiesAreCheckedAtTheirFieldsWidth) {
+  const struct {
+    const char* Line;
+    const char* Message;
+  } cases[] = {
+      {"DepthHighlight = 128", "t.txt:3:22: value 128 is out of range for DepthHighlight (TEffectDepth): -128 to 127"},
+      {"Angle = 40000", "t.txt:3:13: value 40000 is out of range for Angle (TAngleRange): -32768 to 32767"},
+      {"DirectionShadow = edSideways",
+       "t.txt:3:23: expected one of edNone, edUp, edUpRight, edRight, edDownRight, "
+       "edDown, edDownLeft, edLeft, edUpLeft for DirectionShadow (TEffectDirection)"},
+      {"AsButton = 1", "t.txt:3:16: expected one of False, True for AsButton (Boolean)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
+    std::unique_ptr<TForm> form;
+    try {
+      LoadLabel(form, std::string("    ") + c.Line + "\n");
+      ADD_FAILURE() << "no error";
+    } catch (const EFormError& e) {
+      EXPECT_STREQ(e.what(), c.Message);
+    }
+  }
+}
+
+class Scaling : public ::testing::Test {
+ protected:
+  void TearDown() override { SetScreenPixelsPerInch(96); }
+  static int MulDiv(int v, int m, int d) { return static_cast<int>(std::lround(double(v) * m / d)); }
+};
+
+TEST_F(Scaling, At96PixelsPerInchNothingMoves) {
+  SetScreenPixelsPerInch(96);
+  std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+  EXPECT_EQ(form->Font()->TextHeight(), 16);
+  EXPECT_EQ(form->Width(), 387);
+  EXPECT_EQ(form->ReliefText14->BoundsRect(), (TRect{267, -8, 377, 73}));
+  EXPECT_EQ(form->ReliefText14->Font()->Height(), -27);
+}
+
+TEST_F(Scaling, At192PixelsPerInchTheFormFontDoublesAndEverythingFollowsItsHeight) {
+  SetScreenPixelsPerInch(192);
+  std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+  EXPECT_EQ(form->Font()->Height(), -26);
+  EXPECT_EQ(form->PixelsPerInch(), 192);
+  // FIXME: the "System" face measures 31 at height -26, not 32, so the scale is 31/16
+  // rather than an exact doubling.
+  const int m = form->Font()->TextHeight();
+  EXPECT_EQ(form->TextHeight(), m);
+  EXPECT_EQ(form->Left(), 200);
+  EXPECT_EQ(form->Top(), 99);
+  EXPECT_EQ(form->Width(), MulDiv(387, m, 16));
+  EXPECT_EQ(form->Height(), MulDiv(282, m, 16));
+  TReliefText* l = form->ReliefText14;
+  EXPECT_EQ(l->BoundsRect().Left, MulDiv(267, m, 16));
+  EXPECT_EQ(l->Top(), MulDiv(-8, m, 16));
+  EXPECT_EQ(l->Width(), MulDiv(110, m, 16));
+  EXPECT_EQ(l->Height(), MulDiv(81, m, 16));
+  EXPECT_EQ(l->Font()->Height(), MulDiv(-27, m, 16));
+  EXPECT_GT(l->Font()->Height(), -55);
+  EXPECT_LT(l->Font()->Height(), -50);
+}
+
+TEST_F(Scaling, AnUnscaledFormKeepsItsSizesOnAnyScreen) {
+  SetScreenPixelsPerInch(192);
+  RegisterClasses();
+  auto form = LoadForm(
+      "object F: TForm\n  Width = 300\n  Scaled = False\n  object L: TReliefText\n    Left = 10\n  end\nend\n", "t");
+  EXPECT_EQ(form->Width(), 300);
+  EXPECT_EQ(form->Font()->Height(), -13);
+  EXPECT_EQ(static_cast<TControl*>(form->Components(0))->Left(), 10);
+}
+
+TEST(DemoFormFailure, WithoutATimerTheConstructorThrowsAndLeavesNothing) {
+  setenv("RELIEF_NO_TIMERS", "1", 1);
+  TComponent owner(nullptr);
+  try {
+    CreateForm1(&owner);
+    ADD_FAILURE() << "no error";
+  } catch (const EOutOfResources& e) {
+    EXPECT_STREQ(e.what(), "Not enough timers available");
+  }
+  unsetenv("RELIEF_NO_TIMERS");
+  EXPECT_EQ(owner.ComponentCount(), 0);
+}
+
+}  // namespace
+}  // namespace demo
