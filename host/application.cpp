@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "host/form_scaling.h"
 #include "host/sdl_timer_service.h"
 #include "host/sdl_window_backend.h"
 
@@ -23,6 +25,11 @@ int QueryScreenPixelsPerInch() {
   if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || !(horizontal >= 24 && horizontal <= 1200))
     return 96;
   return static_cast<int>(std::lround(horizontal));
+}
+
+bool HasEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
 }
 
 }  // namespace
@@ -49,13 +56,21 @@ void TApplication::Initialize() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window system's own framebuffer: exact pixels, and no second window made behind the
+  // first for a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Closing a window is the form's business; the main form's close ends the loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A desktop window or nothing: no console or off-screen driver stands in for a missing
+  // display. SDL_VIDEODRIVER in the environment still decides.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  if (!HasEnvironment("SDL_VIDEODRIVER") && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
+    throw EWindowSystemError("cannot reach the window system: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
     throw EWindowSystemError(std::string("cannot reach the window system: ") + SDL_GetError());
   FInitialized = true;
-  FScreenPixelsPerInch = QueryScreenPixelsPerInch();
+  SetScreenPixelsPerInch(QueryScreenPixelsPerInch());
   FTimers = new TSdlTimerService();
   SetTimerService(FTimers);
   SetWindowBackendFactory(

@@ -33,8 +33,9 @@ class TApplication : public TComponent {
   const char* ClassName() const override { return "TApplication"; }
 
   // Host preparation: connects to the window system, so that forms get windows and
-  // timers tick. Throws EWindowSystemError when no window system can be reached, before
-  // any window exists. Calling it again does nothing.
+  // timers tick, and sets the screen's pixels per inch that forms are scaled to (as the
+  // window system reports it, 96 when it does not). Throws EWindowSystemError when no window system can be reached,
+  // before any window exists. Calling it again does nothing.
   void Initialize();
   bool Initialized() const { return FInitialized; }
 
@@ -66,10 +67,6 @@ class TApplication : public TComponent {
   // error box captioned with Title(), when a window system is connected.
   void ShowException(const std::exception& error);
 
-  // The screen's pixels per inch as the window system reports it; 96 when unknown or
-  // when headless.
-  int ScreenPixelsPerInch() const { return FScreenPixelsPerInch; }
-
   // Called by a form when it closes; closing the main form ends Run().
   void FormClosed(TForm* form);
 
@@ -81,7 +78,6 @@ class TApplication : public TComponent {
   TForm* FMainForm = nullptr;
   bool FInitialized = false;
   bool FTerminated = false;
-  int FScreenPixelsPerInch = 96;
   TSdlTimerService* FTimers = nullptr;
 };
 

@@ -14,10 +14,11 @@
 namespace host {
 namespace {
 
-// The backend of each open window, by SDL window id.
+// The backend of each open window, by SDL window id. Never destroyed: windows may still
+// close while static objects are destroyed at exit.
 std::map<Uint32, TSdlWindowBackend*>& Windows() {
-  static std::map<Uint32, TSdlWindowBackend*> windows;
-  return windows;
+  static auto* windows = new std::map<Uint32, TSdlWindowBackend*>;
+  return *windows;
 }
 
 TSdlWindowBackend* BackendOf(Uint32 windowId) {

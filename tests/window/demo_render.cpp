@@ -1,0 +1,58 @@
+#include "demo_render.h"
+
+#include <cairo.h>
+#include <host/form_render.h>
+
+#include <cstring>
+
+namespace window_test {
+
+void DemoWindow::SetUp() {
+  Demo = std::make_unique<TChild>(RELIEF_DEMO);
+  Window = FindWindow(Demo->Pid(), "TReliefText", 20s);
+  ASSERT_NE(Window, 0u) << "no window within 20 s; stderr: " << Demo->Stderr();
+  // Mapped is not yet painted: wait for the first frame (the form's grey is never black).
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const TImage shot = Screenshot(Window);
+        return shot.Width > 0 && shot.At(0, 0) != 0;
+      },
+      10s));
+}
+
+void DemoWindow::TearDown() {
+  if (!Demo || Demo->Wait(0ms)) return;
+  Shell("wmctrl -i -c " + WindowId(Window));
+  EXPECT_EQ(Demo->Wait(20s), std::optional<int>(0)) << Demo->Stderr();
+}
+
+TImage RenderWithTool(int ticks) {
+  const std::string path = ScratchDir() + "/render-" + std::to_string(ticks) + ".png";
+  int status = 0;
+  Shell(std::string(RELIEF_RENDER) + " --ticks " + std::to_string(ticks) + " -o " + path, &status);
+  EXPECT_EQ(status, 0) << "relief-render failed";
+  return TImage::LoadPng(path);
+}
+
+TImage RenderDemo(int ticks, const std::function<void(demo::TForm1&)>& change) {
+  std::unique_ptr<demo::TForm1> form(demo::CreateForm1(nullptr));
+  for (int i = 0; i < ticks; ++i) form->Timer1->Timer();
+  if (change) change(*form);
+  cairo_surface_t* surface = host::RenderToImage(*form);
+  cairo_surface_flush(surface);
+  TImage image;
+  image.Width = cairo_image_surface_get_width(surface);
+  image.Height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, data + y * stride + x * 4, 4);
+      image.Pixels.push_back(pixel & 0x00FFFFFFu);
+    }
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+}  // namespace window_test
