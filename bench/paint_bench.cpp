@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <numbers>
 #include <string>
@@ -114,6 +115,8 @@ BENCHMARK(CairoBaseline)->Name("cairo-baseline");
 // Keeps the mean real time of every benchmark for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Plain tables: the ratio lines that follow must start at the beginning of a line.
+  TRatioReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> Times;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
@@ -131,6 +134,7 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  std::cout.flush();
   auto ratio = [&](const char* a, const char* b) {
     const auto ta = reporter.Times.find(a), tb = reporter.Times.find(b);
     if (ta == reporter.Times.end() || tb == reporter.Times.end() || tb->second <= 0) return;
