@@ -42,8 +42,10 @@ class ReliefRender : public ::testing::Test {
   // Runs relief-render with args (shell words), standard input from stdinPath if given.
   TRun Run(const std::string& args, const std::string& stdinPath = "/dev/null") {
     const std::string out = Dir + "/out", err = Dir + "/err";
-    const std::string cmd =
-        std::string(RELIEF_RENDER) + " " + args + " <'" + stdinPath + "' >'" + out + "' 2>'" + err + "'";
+    // Under the sanitizers a leak fails the exit code; the report of suppressed library
+    // caches would only add lines to standard error.
+    const std::string cmd = "LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " + std::string(RELIEF_RENDER) +
+                            " " + args + " <'" + stdinPath + "' >'" + out + "' 2>'" + err + "'";
     const int status = std::system(cmd.c_str());
     return TRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   }
