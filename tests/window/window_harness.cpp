@@ -129,7 +129,15 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& env) 
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, FStderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  FPid = Spawn({program}, ChildEnvironment(env), &actions);
+  // Under the sanitizers, a leak inside a system library (SDL's libdbus, fontconfig) is
+  // matched to its suppression only when the allocation's stack is unwound through that
+  // library, which has no frame pointers: unwind it fully.
+  std::vector<std::string> changes = env;
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* options = std::getenv(name))
+      changes.insert(changes.begin(),
+                     std::string(name) + "=" + options + ":fast_unwind_on_malloc=0:print_suppressions=0");
+  FPid = Spawn({program}, ChildEnvironment(changes), &actions);
   posix_spawn_file_actions_destroy(&actions);
 }
 
