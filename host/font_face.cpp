@@ -19,17 +19,26 @@ namespace {
 struct Substitution {
   const char* Platform;
   const char* Installed;
+  TCellProportions Cell;  // all zero: the installed face's own ascent and descent
 };
 
 // Platform families and the metric-compatible faces that fonts-liberation installs.
+// "System" stands for the platform's raster font, whose cell is 16 pixels at a 13-pixel em
+// (ascent 13, descent 3) and grows in proportion, so forms scale by whole ratios.
 constexpr std::array<Substitution, 6> kSubstitutions{{
-    {"times new roman", "Liberation Serif"},
-    {"arial", "Liberation Sans"},
-    {"courier new", "Liberation Mono"},
-    {"system", "Liberation Sans Narrow"},
-    {"ms sans serif", "Liberation Sans"},
-    {"ms serif", "Liberation Serif"},
+    {"times new roman", "Liberation Serif", {}},
+    {"arial", "Liberation Sans", {}},
+    {"courier new", "Liberation Mono", {}},
+    {"system", "Liberation Sans Narrow", {13, 3, 13}},
+    {"ms sans serif", "Liberation Sans", {}},
+    {"ms serif", "Liberation Serif", {}},
 }};
+
+const Substitution* FindSubstitution(const std::string& lowerFamily) {
+  for (const auto& s : kSubstitutions)
+    if (lowerFamily == s.Platform) return &s;
+  return nullptr;
+}
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -76,10 +85,8 @@ int gMatchCount = 0;
 }  // namespace
 
 std::string SubstituteFamily(const std::string& family) {
-  const std::string key = Lower(family);
-  for (const auto& s : kSubstitutions)
-    if (key == s.Platform) return s.Installed;
-  return family;
+  const Substitution* s = FindSubstitution(Lower(family));
+  return s ? s->Installed : family;
 }
 
 TFontFace::~TFontFace() {
@@ -130,6 +137,8 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
     face->FFile = file;
     face->FBold = bold;
     face->FItalic = italic;
+    if (const Substitution* s = FindSubstitution(Lower(family)); s && Lower(matched) == Lower(s->Installed))
+      face->FCell = s->Cell;
   } else if (reported.insert("\x01" + Lower(family)).second) {
     std::fprintf(stderr, "relief-text: no font face could be opened for \"%s\"; text in it is not drawn\n",
                  family.c_str());

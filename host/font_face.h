@@ -10,6 +10,12 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace host {
 
+// Cell metrics given as proportions of the em: ascent and descent in pixels at an em of
+// Em pixels. Em 0 means the face's own metrics apply.
+struct TCellProportions {
+  int Ascent = 0, Descent = 0, Em = 0;
+};
+
 class TFontFace {
  public:
   ~TFontFace();
@@ -38,6 +44,8 @@ class TFontFace {
   const std::string& File() const { return FFile; }
   bool Bold() const { return FBold; }
   bool Italic() const { return FItalic; }
+  // Fixed cell proportions of the platform face this face stands in for, if any.
+  const TCellProportions& CellProportions() const { return FCell; }
 
  private:
   TFontFace() = default;
@@ -46,6 +54,7 @@ class TFontFace {
   cairo_font_face_t* FCairoFace = nullptr;
   std::string FFamily, FFile;
   bool FBold = false, FItalic = false;
+  TCellProportions FCell;
 };
 
 // The family the host substitutes for a platform family name, or the name itself.

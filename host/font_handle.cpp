@@ -186,8 +186,13 @@ TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
   }
   FT_Activate_Size(Size);
   FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(emPixels));
-  Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
-  Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
+  if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
+    Ascent = RoundPixels(emPixels * cell.Ascent / cell.Em);
+    Descent = RoundPixels(emPixels * cell.Descent / cell.Em);
+  } else {
+    Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
+    Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
+  }
   const double scale = emPixels / ft->units_per_EM;
   UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
   UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - UnderlineThickness / 2.0));

@@ -26,8 +26,9 @@ void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
   const int measured = form.Font()->TextHeight();
   if (designed <= 0 || measured <= 0 || measured == designed) return;
   form.ScaleControls(measured, designed);
-  form.SetBounds(form.Left(), form.Top(), MulDiv(form.Width(), measured, designed),
-                 MulDiv(form.Height(), measured, designed));
+  // The client area scales with its contents; the window frame keeps its size.
+  form.SetClientWidth(MulDiv(form.ClientWidth(), measured, designed));
+  form.SetClientHeight(MulDiv(form.ClientHeight(), measured, designed));
   form.SetTextHeight(measured);
 }
 

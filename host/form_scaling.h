@@ -7,7 +7,7 @@
 //    rescaled by screen / PixelsPerInch, and PixelsPerInch becomes the screen's;
 // 2. if the form font then measures a text height other than TextHeight, every child's
 //    position and size, the font height of every child that does not take its parent's
-//    font, and the form's width and height, are scaled by measured / TextHeight, and
+//    font, and the form's client width and height, are scaled by measured / TextHeight, and
 //    TextHeight becomes the measured height.
 // The form's position is not scaled. Results are rounded to the nearest pixel.
 

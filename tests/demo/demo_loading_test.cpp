@@ -112,7 +112,6 @@ TEST(DescriptionLoading, OwnPropertiesAreCheckedAtTheirFieldsWidth) {
 class Scaling : public ::testing::Test {
  protected:
   void TearDown() override { SetScreenPixelsPerInch(96); }
-  static int MulDiv(int v, int m, int d) { return static_cast<int>(std::lround(double(v) * m / d)); }
 };
 
 TEST_F(Scaling, At96PixelsPerInchNothingMoves) {
@@ -124,27 +123,21 @@ TEST_F(Scaling, At96PixelsPerInchNothingMoves) {
   EXPECT_EQ(form->ReliefText14->Font()->Height(), -27);
 }
 
-TEST_F(Scaling, At192PixelsPerInchTheFormFontDoublesAndEverythingFollowsItsHeight) {
+TEST_F(Scaling, At192PixelsPerInchEverythingDoubles) {
   SetScreenPixelsPerInch(192);
   std::unique_ptr<TForm1> form(CreateForm1(nullptr));
   EXPECT_EQ(form->Font()->Height(), -26);
+  EXPECT_EQ(form->Font()->TextHeight(), 32);
   EXPECT_EQ(form->PixelsPerInch(), 192);
-  // FIXME: the "System" face measures 31 at height -26, not 32, so the scale is 31/16
-  // rather than an exact doubling.
-  const int m = form->Font()->TextHeight();
-  EXPECT_EQ(form->TextHeight(), m);
+  EXPECT_EQ(form->TextHeight(), 32);
   EXPECT_EQ(form->Left(), 200);
   EXPECT_EQ(form->Top(), 99);
-  EXPECT_EQ(form->Width(), MulDiv(387, m, 16));
-  EXPECT_EQ(form->Height(), MulDiv(282, m, 16));
-  TReliefText* l = form->ReliefText14;
-  EXPECT_EQ(l->BoundsRect().Left, MulDiv(267, m, 16));
-  EXPECT_EQ(l->Top(), MulDiv(-8, m, 16));
-  EXPECT_EQ(l->Width(), MulDiv(110, m, 16));
-  EXPECT_EQ(l->Height(), MulDiv(81, m, 16));
-  EXPECT_EQ(l->Font()->Height(), MulDiv(-27, m, 16));
-  EXPECT_GT(l->Font()->Height(), -55);
-  EXPECT_LT(l->Font()->Height(), -50);
+  EXPECT_EQ(form->ClientWidth(), 2 * 379);
+  EXPECT_EQ(form->ClientHeight(), 2 * 254);
+  const TReliefText* l = form->ReliefText14;
+  EXPECT_EQ(l->BoundsRect(), (TRect{534, -16, 754, 146}));
+  EXPECT_EQ(l->Font()->Height(), -54);
+  EXPECT_EQ(form->lblSundial->BoundsRect(), (TRect{550, 416, 738, 478}));
 }
 
 TEST_F(Scaling, AnUnscaledFormKeepsItsSizesOnAnyScreen) {
