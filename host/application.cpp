@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <memory>
 
 #include "host/form_scaling.h"
@@ -19,12 +21,41 @@ TApplication& TheApplication() {
   return application;
 }
 
-// The screen's horizontal pixels per inch, or 96 when the window system does not say.
+// The screen's logical pixels per inch: what the desktop asks programs to design for
+// (the X resource Xft.dpi, as desktops set it for high-density screens), or 96 when it
+// says nothing. The monitor's physical density is not used: it is rarely what a user
+// chose, and a few percent off would rescale every form.
 int QueryScreenPixelsPerInch() {
-  float diagonal = 0, horizontal = 0, vertical = 0;
-  if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) != 0 || !(horizontal >= 24 && horizontal <= 1200))
-    return 96;
-  return static_cast<int>(std::lround(horizontal));
+  constexpr int kDefault = 96;
+  if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return kDefault;
+  struct Display;
+  using OpenDisplayFn = Display* (*)(const char*);
+  using ResourceStringFn = char* (*)(Display*);
+  using CloseDisplayFn = int (*)(Display*);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return kDefault;
+  auto openDisplay = reinterpret_cast<OpenDisplayFn>(SDL_LoadFunction(x11, "XOpenDisplay"));
+  auto resourceString = reinterpret_cast<ResourceStringFn>(SDL_LoadFunction(x11, "XResourceManagerString"));
+  auto closeDisplay = reinterpret_cast<CloseDisplayFn>(SDL_LoadFunction(x11, "XCloseDisplay"));
+  if (!openDisplay || !resourceString || !closeDisplay) return kDefault;
+  Display* display = openDisplay(nullptr);
+  if (!display) return kDefault;
+  int dpi = kDefault;
+  if (const char* resources = resourceString(display)) {
+    // One "name:\tvalue" entry per line.
+    for (const char* line = resources; *line;) {
+      const char* end = std::strchr(line, '\n');
+      const std::string entry(line, end ? end - line : std::strlen(line));
+      if (entry.rfind("Xft.dpi:", 0) == 0) {
+        const double value = std::atof(entry.c_str() + 8);
+        if (value >= 48 && value <= 480) dpi = static_cast<int>(std::lround(value));
+      }
+      if (!end) break;
+      line = end + 1;
+    }
+  }
+  closeDisplay(display);
+  return dpi;
 }
 
 bool HasEnvironment(const char* name) {
