@@ -80,6 +80,9 @@ const TBadInput kBadInputs[] = {
      "line longer than 65536 bytes"},
 };
 
+// Cases print as their names (the texts can be megabytes long).
+void PrintTo(const TBadInput& c, std::ostream* os) { *os << c.Name; }
+
 class FormReaderErrors : public ::testing::TestWithParam<TBadInput> {};
 
 TEST_P(FormReaderErrors, NameSourceLineColumnAndWhatWasExpected) {
