@@ -149,4 +149,21 @@ TEST(DemoStartUp, WithoutTimersShowsTheErrorAndExitsWith1) {
   EXPECT_EQ(demo.Wait(20s), std::optional<int>(1)) << demo.Stderr();
 }
 
+TEST(DemoStartUp, ScalesToTheDesktopsLogicalPixelsPerInch) {
+  if (!TDisplayEnvironment::OwnsDisplay()) GTEST_SKIP() << "sets the display's resources: only on the tests' own Xvfb";
+  // The desktop asks for 192 pixels per inch the way desktops do, through Xft.dpi.
+  struct TResources {
+    TResources() { Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: 192'"); }
+    ~TResources() { Shell("xprop -root -remove RESOURCE_MANAGER"); }
+  } resources;
+  TChild demo(RELIEF_DEMO);
+  const unsigned long window = FindWindow(demo.Pid(), "TReliefText", 20s);
+  ASSERT_NE(window, 0u) << demo.Stderr();
+  ASSERT_TRUE(WaitUntil([&] { return Geometry(window).Client.Width == 2 * kClientWidth; }, 10s))
+      << "client " << Geometry(window).Client.Width << " x " << Geometry(window).Client.Height;
+  EXPECT_EQ(Geometry(window).Client.Height, 2 * kClientHeight);
+  Shell("wmctrl -i -c " + WindowId(window));
+  EXPECT_EQ(demo.Wait(20s), std::optional<int>(0)) << demo.Stderr();
+}
+
 }  // namespace window_test

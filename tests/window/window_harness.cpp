@@ -77,6 +77,12 @@ unsigned long FirstWindow(const std::string& searchArguments) {
 
 }  // namespace
 
+namespace {
+bool gOwnsDisplay = false;
+}  // namespace
+
+bool TDisplayEnvironment::OwnsDisplay() { return gOwnsDisplay; }
+
 void TDisplayEnvironment::SetUp() {
   const char* display = std::getenv("DISPLAY");
   if (display && *display) return;
@@ -103,6 +109,7 @@ void TDisplayEnvironment::SetUp() {
   close(fds[0]);
   ASSERT_FALSE(number.empty()) << "Xvfb did not start within 10 s";
   setenv("DISPLAY", (":" + number).c_str(), 1);
+  gOwnsDisplay = true;
 
   FWindowManagerPid = Spawn({"openbox", "--sm-disable"}, ChildEnvironment({}), &actions);
   posix_spawn_file_actions_destroy(&actions);

@@ -24,6 +24,8 @@ class TDisplayEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;
   void TearDown() override;
+  // True when the display is the tests' own Xvfb, whose settings a test may change.
+  static bool OwnsDisplay();
 
  private:
   int FServerPid = 0;
