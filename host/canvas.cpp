@@ -8,14 +8,6 @@
 #include "host/paint_trace.h"
 
 namespace host {
-namespace {
-
-void SetSource(cairo_t* cr, TColor colour) {
-  const TRgb rgb = ColorToRgbBytes(colour);
-  cairo_set_source_rgb(cr, rgb.R / 255.0, rgb.G / 255.0, rgb.B / 255.0);
-}
-
-}  // namespace
 
 void TBrush::SetColor(TColor value) {
   FColor = value;
@@ -60,7 +52,7 @@ void TCanvas::FillRect(const TRect& rect) {
     trace->Add(this, std::move(r));
   }
   if (!FHandle || FBrush.Style() == bsClear || rect.IsEmpty()) return;
-  SetSource(FHandle, FBrush.Color());
+  SetSourceColor(FHandle, FBrush.Color());
   cairo_rectangle(FHandle, rect.Left, rect.Top, rect.Width(), rect.Height());
   cairo_fill(FHandle);
 }
@@ -81,12 +73,12 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
   for (const TPoint& p : points) cairo_line_to(FHandle, p.X + 0.5, p.Y + 0.5);
   cairo_close_path(FHandle);
   if (FBrush.Style() == bsSolid) {
-    SetSource(FHandle, FBrush.Color());
+    SetSourceColor(FHandle, FBrush.Color());
     cairo_set_fill_rule(FHandle, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_fill_preserve(FHandle);
   }
   if (FPen.Style() == psSolid) {
-    SetSource(FHandle, FPen.Color());
+    SetSourceColor(FHandle, FPen.Color());
     cairo_set_line_width(FHandle, std::max(1, FPen.Width()));
     cairo_set_line_join(FHandle, CAIRO_LINE_JOIN_MITER);
     cairo_stroke(FHandle);

@@ -1,5 +1,7 @@
 #include "host/color.h"
 
+#include <cairo.h>
+
 #include <array>
 
 namespace host {
@@ -88,6 +90,11 @@ TRgb ColorToRgbBytes(TColor color) {
   const TColor rgb = ColorToRGB(color);
   return TRgb{static_cast<std::uint8_t>(rgb & 0xFF), static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
               static_cast<std::uint8_t>((rgb >> 16) & 0xFF)};
+}
+
+void SetSourceColor(cairo_t* cr, TColor color) {
+  const TRgb rgb = ColorToRgbBytes(color);
+  cairo_set_source_rgb(cr, rgb.R / 255.0, rgb.G / 255.0, rgb.B / 255.0);
 }
 
 std::optional<std::string_view> ColorToIdent(TColor color) {

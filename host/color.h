@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+typedef struct _cairo cairo_t;
+
 namespace host {
 
 using TColor = std::int32_t;
@@ -62,6 +64,8 @@ struct TRgb {
   std::uint8_t R, G, B;
 };
 TRgb ColorToRgbBytes(TColor color);
+// Makes a resolved colour the cairo context's source.
+void SetSourceColor(cairo_t* cr, TColor color);
 
 // The name of a named or system colour ("clGray", "clBtnFace"), or nothing.
 std::optional<std::string_view> ColorToIdent(TColor color);

@@ -5,14 +5,6 @@
 #include <cmath>
 
 namespace host {
-namespace {
-
-void SetSource(cairo_t* cr, TColor colour) {
-  const TRgb rgb = ColorToRgbBytes(colour);
-  cairo_set_source_rgb(cr, rgb.R / 255.0, rgb.G / 255.0, rgb.B / 255.0);
-}
-
-}  // namespace
 
 std::u32string DecodeUtf8Text(std::string_view utf8) {
   std::u32string out;
@@ -57,12 +49,12 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
   if (angle != 0) cairo_rotate(cr, -angle);
 
   if (background && line.Width > 0) {
-    SetSource(cr, *background);
+    SetSourceColor(cr, *background);
     cairo_rectangle(cr, 0, 0, line.Width, cell);
     cairo_fill(cr);
   }
 
-  SetSource(cr, colour);
+  SetSourceColor(cr, colour);
   if (cairo_scaled_font_t* scaled = font.ScaledFont()) {
     std::vector<cairo_glyph_t> glyphs;
     glyphs.reserve(line.Glyphs.size());

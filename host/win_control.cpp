@@ -134,8 +134,7 @@ void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, s
   cairo_save(cr);
   ClipToRegion(cr, region);
   if (erase) {
-    const TRgb rgb = ColorToRgbBytes(FColor);
-    cairo_set_source_rgb(cr, rgb.R / 255.0, rgb.G / 255.0, rgb.B / 255.0);
+    SetSourceColor(cr, FColor);
     cairo_paint(cr);
   }
   if (firstControl == 0) PaintWindow(cr);
