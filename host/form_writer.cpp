@@ -45,10 +45,11 @@ std::string FormatValue(const TPropInfo& row, const TPersistent& object) {
   switch (type.Kind) {
     case pkEnumeration:
     case pkBoolean:
-      // FIXME: a value outside the enumeration is written as its ordinal, which the
-      // reader does not take back.
-      return v >= 0 && static_cast<std::size_t>(v) < type.Names.size() ? type.Names[static_cast<std::size_t>(v)]
-                                                                       : std::to_string(v);
+      // A value outside the enumeration (set from code) has no name a reader would take
+      // back: refuse to write a description that could not be read.
+      if (v < 0 || static_cast<std::size_t>(v) >= type.Names.size())
+        throw std::invalid_argument(row.Name + ": " + std::to_string(v) + " is not a value of " + type.Name);
+      return type.Names[static_cast<std::size_t>(v)];
     case pkSet: {
       std::string out = "[";
       for (std::size_t i = 0; i < type.Names.size(); ++i)
@@ -82,7 +83,11 @@ void WriteObject(std::string& out, const TComponent& c, const std::string& inden
   if (c.Name().empty())
     throw std::invalid_argument(std::string("a component of class ") + c.ClassName() + " has no name");
   out += indent + "object " + c.Name() + ": " + cls->Name + "\n";
-  WriteProperties(out, c, *cls->Properties, "", indent + "  ");
+  try {
+    WriteProperties(out, c, *cls->Properties, "", indent + "  ");
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(c.Name() + "." + e.what());
+  }
 }
 
 }  // namespace

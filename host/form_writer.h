@@ -14,8 +14,9 @@
 
 namespace host {
 
-// Throws std::invalid_argument when a component's class is not registered or a component
-// has no name.
+// Throws std::invalid_argument when a component's class is not registered, a component
+// has no name, or a stored value lies outside its enumeration (as only code can set it);
+// the message names the component and the property.
 std::string WriteForm(const TComponent& root);
 
 }  // namespace host

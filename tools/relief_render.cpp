@@ -1,8 +1,8 @@
 // relief-render: loads a form description without a window (the built-in demonstration
 // form, a file, or standard input), fires its timers, and reports or writes the result.
-// Exit codes: 0 on success, 2 for a bad command line, a bad form description or an image
-// that cannot be written, 1 when the host fails otherwise (a timer that cannot be had, an
-// unwritable form file).
+// Exit codes: 0 on success, 2 for a bad command line, a bad form description or an output
+// (image or form file) that cannot be written, 1 when the host fails otherwise (a timer
+// that cannot be had).
 
 #include <cairo.h>
 #include <demo/form1.h>
@@ -299,7 +299,7 @@ int Run(const TOptions& o) {
       out.close();
       if (!out) {
         std::cerr << "relief-render: cannot write '" << o.SaveFormPath << "': " << std::strerror(errno) << "\n";
-        return 1;
+        return 2;
       }
     }
   }

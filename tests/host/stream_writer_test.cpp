@@ -87,5 +87,17 @@ TEST(FormWriter, UnregisteredClassesAndUnnamedComponentsAreRefused) {
   EXPECT_THROW(WriteForm(form), std::invalid_argument);
 }
 
+TEST(FormWriter, AValueOutsideItsEnumerationIsRefusedNotWrittenUnreadable) {
+  TForm form(nullptr);
+  form.SetName("F");
+  form.SetBorderStyle(static_cast<TFormBorderStyle>(9));
+  try {
+    WriteForm(form);
+    ADD_FAILURE() << "written";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "F.BorderStyle: 9 is not a value of TFormBorderStyle");
+  }
+}
+
 }  // namespace
 }  // namespace host
