@@ -64,6 +64,28 @@ TEST(Font, MetricsOfTheHostFaces) {
   EXPECT_TRUE(times.Handle()->Face()->Bold());
 }
 
+TEST(FontFace, MissingFamilyFallsBackToTheStatedFaceWithOneMessage) {
+  ::testing::internal::CaptureStderr();
+  const auto face = TFontFace::Find("No Such Family Anywhere", false, false);
+  const auto again = TFontFace::Find("No Such Family Anywhere", true, false);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->Family(), kFallbackFamily);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Family(), kFallbackFamily);
+  EXPECT_EQ(err, "relief-text: no installed face for font \"No Such Family Anywhere\"; using \"Liberation Sans\" instead\n");
+}
+
+TEST(FontFace, EachDistinctFaceIsMatchedOnce) {
+  const int before = TFontFace::MatchCount();
+  const auto a = TFontFace::Find("Times New Roman", true, true);
+  const int after = TFontFace::MatchCount();
+  EXPECT_EQ(TFontFace::Find("Times New Roman", true, true), a);
+  EXPECT_EQ(TFontFace::Find("times new roman", true, true), a);
+  EXPECT_EQ(TFontFace::MatchCount(), after);
+  EXPECT_LE(after - before, 1);
+}
+
 TEST(Font, PositiveHeightIsTheCellHeight) {
   TFont font;
   font.SetName("Times New Roman");
