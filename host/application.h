@@ -33,9 +33,9 @@ class TApplication : public TComponent {
   const char* ClassName() const override { return "TApplication"; }
 
   // Host preparation: connects to the window system, so that forms get windows and
-  // timers tick, and sets the screen's pixels per inch that forms are scaled to (as the
-  // window system reports it, 96 when it does not). Throws EWindowSystemError when no window system can be reached,
-  // before any window exists. Calling it again does nothing.
+  // timers tick, and sets the screen's pixels per inch that forms are scaled to (the
+  // desktop's logical Xft.dpi, 96 when it sets none). Throws EWindowSystemError when no
+  // window system can be reached, before any window exists. Calling it again does nothing.
   void Initialize();
   bool Initialized() const { return FInitialized; }
 
