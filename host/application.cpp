@@ -98,7 +98,8 @@ void TApplication::Initialize() {
   if (!HasEnvironment("SDL_VIDEODRIVER") && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
     throw EWindowSystemError("cannot reach the window system: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+  TSdlWindowBackend::PrepareWindowSystem();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
     throw EWindowSystemError(std::string("cannot reach the window system: ") + SDL_GetError());
   FInitialized = true;
   SetScreenPixelsPerInch(QueryScreenPixelsPerInch());
@@ -125,7 +126,6 @@ void TApplication::FormClosed(TForm* form) {
 }
 
 void TApplication::Dispatch(const SDL_Event& event) {
-  if (FTimers && FTimers->HandleEvent(event)) return;
   if (TSdlWindowBackend::HandleEvent(event)) return;
   // SDL turns SIGINT and SIGTERM into a quit request: the program ends as when the main
   // form is closed.
@@ -136,14 +136,25 @@ void TApplication::ProcessMessages() {
   if (!FInitialized) return;
   SDL_Event event;
   while (!FTerminated && SDL_PollEvent(&event)) Dispatch(event);
+  if (!FTerminated && FTimers) FTimers->RunDueTicks();
 }
 
 void TApplication::Run() {
   if (FInitialized && FMainForm) {
     FMainForm->Show();
     SDL_Event event;
-    // SDL_WaitEvent sleeps until an event arrives; a timer tick is an event too.
-    while (!FTerminated && SDL_WaitEvent(&event)) Dispatch(event);
+    // Sleeps until a window event arrives or the next timer tick is due; ticks run here,
+    // on this thread, between window events.
+    while (!FTerminated) {
+      const int sleepMs = FTimers->MsUntilNextTick();
+      if (sleepMs < 0) {
+        if (!SDL_WaitEvent(&event)) break;  // the event queue failed: nothing more will come
+        Dispatch(event);
+      } else if (SDL_WaitEventTimeout(&event, sleepMs)) {
+        Dispatch(event);
+      }
+      if (!FTerminated) FTimers->RunDueTicks();
+    }
   }
   // The exit clean-up: the forms go, with their controls and timers.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);

@@ -2,58 +2,46 @@
 
 #include <SDL.h>
 
-#include <atomic>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace host {
-namespace {
-
-// The event type of a tick, registered once; read on SDL's timer thread.
-std::atomic<std::uint32_t> TickEventType{0};
-
-// Runs on SDL's timer thread and only posts the tick; param is the service's timer id.
-// SDL_PushEvent is thread-safe and wakes a loop sleeping in SDL_WaitEvent.
-Uint32 PostTick(Uint32 intervalMs, void* param) {
-  SDL_Event event{};
-  event.type = TickEventType.load();
-  event.user.code = static_cast<Sint32>(reinterpret_cast<std::intptr_t>(param));
-  SDL_PushEvent(&event);
-  return intervalMs;
-}
-
-}  // namespace
-
-TSdlTimerService::TSdlTimerService() {
-  if (TickEventType.load() == 0) {
-    const Uint32 type = SDL_RegisterEvents(1);
-    if (type != static_cast<Uint32>(-1)) TickEventType.store(type);
-  }
-}
-
-TSdlTimerService::~TSdlTimerService() {
-  while (!FTimers.empty()) StopTimer(FTimers.begin()->first);
-}
 
 int TSdlTimerService::StartTimer(TTimer* timer, unsigned intervalMs) {
-  if (TickEventType.load() == 0) return 0;
   const int id = ++FLastId;
-  const SDL_TimerID sdlId = SDL_AddTimer(intervalMs, PostTick, reinterpret_cast<void*>(static_cast<std::intptr_t>(id)));
-  if (sdlId == 0) return 0;
-  FTimers[id] = TRunning{sdlId, timer};
+  const std::uint64_t interval = std::max<std::uint64_t>(1, intervalMs);
+  FTimers[id] = TRunning{timer, interval, SDL_GetTicks64() + interval};
   return id;
 }
 
-void TSdlTimerService::StopTimer(int id) {
-  auto it = FTimers.find(id);
-  if (it == FTimers.end()) return;
-  SDL_RemoveTimer(it->second.SdlId);
-  FTimers.erase(it);
+void TSdlTimerService::StopTimer(int id) { FTimers.erase(id); }
+
+int TSdlTimerService::MsUntilNextTick() const {
+  if (FTimers.empty()) return -1;
+  std::uint64_t due = std::numeric_limits<std::uint64_t>::max();
+  for (const auto& [id, running] : FTimers) due = std::min(due, running.DueMs);
+  const std::uint64_t now = SDL_GetTicks64();
+  if (due <= now) return 0;
+  return static_cast<int>(std::min<std::uint64_t>(due - now, std::numeric_limits<int>::max()));
 }
 
-bool TSdlTimerService::HandleEvent(const SDL_Event& event) {
-  if (TickEventType.load() == 0 || event.type != TickEventType.load()) return false;
-  auto it = FTimers.find(event.user.code);
-  if (it != FTimers.end()) it->second.Timer->Timer();
-  return true;
+void TSdlTimerService::RunDueTicks() {
+  const std::uint64_t now = SDL_GetTicks64();
+  std::vector<std::pair<std::uint64_t, int>> due;
+  for (const auto& [id, running] : FTimers)
+    if (running.DueMs <= now) due.emplace_back(running.DueMs, id);
+  std::sort(due.begin(), due.end());
+  for (const auto& [when, id] : due) {
+    // An earlier handler may have stopped this timer.
+    auto it = FTimers.find(id);
+    if (it == FTimers.end()) continue;
+    TRunning& running = it->second;
+    running.DueMs += running.IntervalMs;
+    if (running.DueMs <= now) running.DueMs = now + running.IntervalMs;
+    TTimer* timer = running.Timer;
+    timer->Timer();  // last: the handler may stop or destroy the timer
+  }
 }
 
 }  // namespace host

@@ -1,37 +1,34 @@
 #pragma once
-// TSdlTimerService: timers over SDL's timer thread. A tick never runs a handler on that
-// thread: it posts one SDL user event carrying the timer's id, and the message loop
-// hands the event to HandleEvent(), which runs the timer's OnTimer on the user-interface
-// thread. A tick still queued when its timer stops is dropped.
+// TSdlTimerService: timers kept by the message loop itself, on SDL's millisecond clock.
+// No other thread is involved: the loop asks how long it may sleep (until the next tick
+// is due), waits that long for window events, and then runs every tick that has come
+// due, each as one message, on the user-interface thread. A timer that falls behind by
+// more than one interval skips the missed ticks rather than firing them in a burst.
 
 #include <cstdint>
 #include <map>
 
 #include "host/timer.h"
 
-union SDL_Event;
-
 namespace host {
 
 class TSdlTimerService final : public TTimerService {
  public:
-  // Needs SDL's timer subsystem initialised; registers the tick event type.
-  TSdlTimerService();
-  // Stops every timer still running.
-  ~TSdlTimerService() override;
-
-  // Returns this service's own id for the timer (never reused), or 0 when SDL has no
-  // timer to give.
+  // Returns this service's own id for the timer (never reused).
   int StartTimer(TTimer* timer, unsigned intervalMs) override;
   void StopTimer(int id) override;
 
-  // Runs the tick that event carries; returns false when event is no tick of this service.
-  bool HandleEvent(const SDL_Event& event);
+  // Milliseconds until the next tick is due (0 when one is due now), or -1 without timers.
+  int MsUntilNextTick() const;
+  // Runs OnTimer of every timer that is due, once each, in the order they come due. A
+  // handler may start or stop timers, its own included.
+  void RunDueTicks();
 
  private:
   struct TRunning {
-    int SdlId;
     TTimer* Timer;
+    std::uint64_t IntervalMs;
+    std::uint64_t DueMs;  // on SDL_GetTicks64's clock
   };
   std::map<int, TRunning> FTimers;
   int FLastId = 0;

@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "host/application.h"
@@ -41,6 +43,17 @@ void SetIcon(SDL_Window* window) {
 }
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+int OnX11Error(Display*, XErrorEvent* error) {
+  constexpr unsigned char kSendEventRequest = 25;  // X_SendEvent
+  if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+  static bool reported = false;
+  if (!reported)
+    std::fprintf(stderr, "relief-text: X error %d on request %d (further X errors are not reported)\n",
+                 error->error_code, error->request_code);
+  reported = true;
+  return 0;
+}
+
 // The _MOTIF_WM_HINTS property (five 32-bit items: flags, functions, decorations, input
 // mode, status), which X window managers read for the functions and buttons a window
 // offers. libX11 is loaded by name, as SDL itself does, so the program needs no link
@@ -246,6 +259,16 @@ void TSdlWindowBackend::MouseMotion(std::uint32_t buttons, int x, int y) {
   message.X = x;
   message.Y = y;
   FForm.MouseMessage(message);
+}
+
+void TSdlWindowBackend::PrepareWindowSystem() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return;
+  if (auto setErrorHandler = reinterpret_cast<SetErrorHandlerFn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
+    setErrorHandler(OnX11Error);
+#endif
 }
 
 bool TSdlWindowBackend::HandleEvent(const SDL_Event& event) {

@@ -46,6 +46,13 @@ class TSdlWindowBackend final : public TWindowBackend {
   // Hands a window or mouse event to the backend of the window it concerns; returns false
   // when it concerns no window of a form.
   static bool HandleEvent(const SDL_Event& event);
+  // Before SDL's video starts: on X11, errors that the server reports asynchronously for
+  // a window that is already gone (SDL's wake-up message to a window being destroyed,
+  // read back when SDL closes its connections at exit) are ignored instead of ending the
+  // program with exit code 1, as Xlib's default handler would; any other X error is
+  // reported on standard error once and the program goes on. SDL chains its own handler
+  // to this one and puts it back when it shuts down.
+  static void PrepareWindowSystem();
 
  private:
   void HandleWindowEvent(const SDL_WindowEvent& event);
