@@ -122,6 +122,15 @@ void TDisplayEnvironment::SetUp() {
       },
       10s))
       << "openbox did not start within 10 s";
+  // Announced is not yet managing: openbox names itself on the root window early in its
+  // start-up. A window mapped before it handles map requests can stay unmapped, and SDL
+  // waits for its map without end. Map a probe window and wait until openbox has framed
+  // it: from then on the window manager handles windows.
+  const int probe = Spawn({"xmessage", "-name", "relief-probe", "-title", "relief-probe", "probe"},
+                          ChildEnvironment({}), nullptr);
+  ASSERT_TRUE(WaitUntil([] { return Shell("wmctrl -l 2>/dev/null").find("relief-probe") != std::string::npos; }, 10s))
+      << "openbox did not manage a window within 10 s";
+  Stop(probe);
 }
 
 void TDisplayEnvironment::TearDown() {
