@@ -83,7 +83,10 @@ const TPropertyType& DragModeType() {
 const TPropertyType& MouseEventType() { return EventType<TMouseEvent>("TMouseEvent"); }
 const TPropertyType& MouseMoveEventType() { return EventType<TMouseMoveEvent>("TMouseMoveEvent"); }
 
-std::vector<TPropInfo> LabelLeadingProperties() {
+namespace {
+
+// Name, Tag and the bounds: the first published properties of every control.
+std::vector<TPropInfo> ControlPlacementProperties() {
   return {
       NameProperty(),
       OrdinalProperty("Tag", LongintType(), &TComponent::Tag, &TComponent::SetTag, 0),
@@ -91,9 +94,23 @@ std::vector<TPropInfo> LabelLeadingProperties() {
       OrdinalProperty("Top", SmallIntType(), &TControl::Top, &TControl::SetTop),
       OrdinalProperty("Width", SmallIntType(), &TControl::Width, &TControl::SetWidth),
       OrdinalProperty("Height", SmallIntType(), &TControl::Height, &TControl::SetHeight),
-      OrdinalProperty("Cursor", CursorType(), &TControl::Cursor, &TControl::SetCursor, crDefault),
-      StringProperty("Hint", &TControl::Hint, &TControl::SetHint),
   };
+}
+
+// The rows of `tail` after `head`.
+std::vector<TPropInfo> Joined(std::vector<TPropInfo> head, std::vector<TPropInfo> tail) {
+  head.insert(head.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+  return head;
+}
+
+}  // namespace
+
+std::vector<TPropInfo> LabelLeadingProperties() {
+  return Joined(ControlPlacementProperties(),
+                {
+                    OrdinalProperty("Cursor", CursorType(), &TControl::Cursor, &TControl::SetCursor, crDefault),
+                    StringProperty("Hint", &TControl::Hint, &TControl::SetHint),
+                });
 }
 
 std::vector<TPropInfo> LabelTrailingProperties(bool autoSizeDefault) {
@@ -146,36 +163,33 @@ const TPropertyTable& FormProperties() {
       {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter"}};
   static const TPropertyType windowState{
       "TWindowState", pkEnumeration, 0, 0, {"wsNormal", "wsMinimized", "wsMaximized"}};
-  static const TPropertyTable table({
-      NameProperty(),
-      OrdinalProperty("Tag", LongintType(), &TComponent::Tag, &TComponent::SetTag, 0),
-      OrdinalProperty("Left", SmallIntType(), &TControl::Left, &TControl::SetLeft),
-      OrdinalProperty("Top", SmallIntType(), &TControl::Top, &TControl::SetTop),
-      OrdinalProperty("Width", SmallIntType(), &TControl::Width, &TControl::SetWidth),
-      OrdinalProperty("Height", SmallIntType(), &TControl::Height, &TControl::SetHeight),
-      OrdinalProperty("BorderIcons", borderIcons, &TForm::BorderIcons, &TForm::SetBorderIcons,
-                      TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits()),
-      OrdinalProperty("BorderStyle", borderStyle, &TForm::BorderStyle, &TForm::SetBorderStyle, bsSizeable),
-      StringProperty("Caption", &TControl::Caption, &TControl::SetCaption),
-      OrdinalProperty("Color", ColorType(), &TControl::Color, &TControl::SetColor, clBtnFace, NotParentColor),
-      OrdinalProperty("Cursor", CursorType(), &TControl::Cursor, &TControl::SetCursor, crDefault),
-      OrdinalProperty("Enabled", BooleanType(), &TControl::Enabled, &TControl::SetEnabled, true),
-      ObjectProperty("Font", ObjectType("TFont"), &TControl::Font, FontProperties(), NotParentFont),
-      StringProperty("Hint", &TControl::Hint, &TControl::SetHint),
-      OrdinalProperty("PixelsPerInch", LongintType(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
-      OrdinalProperty("Position", position, &TForm::Position, &TForm::SetPosition, poDesigned),
-      OrdinalProperty("Scaled", BooleanType(), &TForm::Scaled, &TForm::SetScaled, true),
-      OrdinalProperty("ShowHint", BooleanType(), &TControl::ShowHint, &TControl::SetShowHint, {}, NotParentShowHint),
-      OrdinalProperty("TextHeight", LongintType(), &TForm::TextHeight, &TForm::SetTextHeight),
-      OrdinalProperty("Visible", BooleanType(), &TControl::Visible, &TControl::SetVisible, false),
-      OrdinalProperty("WindowState", windowState, &TForm::WindowState, &TForm::SetWindowState, wsNormal),
-      EventProperty("OnClick", NotifyEventType(), &TControl::OnClick),
-      EventProperty("OnClose", NotifyEventType(), &TForm::OnClose),
-      EventProperty("OnDblClick", NotifyEventType(), &TControl::OnDblClick),
-      EventProperty("OnMouseDown", MouseEventType(), &TControl::OnMouseDown),
-      EventProperty("OnMouseMove", MouseMoveEventType(), &TControl::OnMouseMove),
-      EventProperty("OnMouseUp", MouseEventType(), &TControl::OnMouseUp),
-  });
+  static const TPropertyTable table(Joined(
+      ControlPlacementProperties(),
+      {
+          OrdinalProperty("BorderIcons", borderIcons, &TForm::BorderIcons, &TForm::SetBorderIcons,
+                          TBorderIcons{biSystemMenu, biMinimize, biMaximize}.Bits()),
+          OrdinalProperty("BorderStyle", borderStyle, &TForm::BorderStyle, &TForm::SetBorderStyle, bsSizeable),
+          StringProperty("Caption", &TControl::Caption, &TControl::SetCaption),
+          OrdinalProperty("Color", ColorType(), &TControl::Color, &TControl::SetColor, clBtnFace, NotParentColor),
+          OrdinalProperty("Cursor", CursorType(), &TControl::Cursor, &TControl::SetCursor, crDefault),
+          OrdinalProperty("Enabled", BooleanType(), &TControl::Enabled, &TControl::SetEnabled, true),
+          ObjectProperty("Font", ObjectType("TFont"), &TControl::Font, FontProperties(), NotParentFont),
+          StringProperty("Hint", &TControl::Hint, &TControl::SetHint),
+          OrdinalProperty("PixelsPerInch", LongintType(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+          OrdinalProperty("Position", position, &TForm::Position, &TForm::SetPosition, poDesigned),
+          OrdinalProperty("Scaled", BooleanType(), &TForm::Scaled, &TForm::SetScaled, true),
+          OrdinalProperty("ShowHint", BooleanType(), &TControl::ShowHint, &TControl::SetShowHint, {},
+                          NotParentShowHint),
+          OrdinalProperty("TextHeight", LongintType(), &TForm::TextHeight, &TForm::SetTextHeight),
+          OrdinalProperty("Visible", BooleanType(), &TControl::Visible, &TControl::SetVisible, false),
+          OrdinalProperty("WindowState", windowState, &TForm::WindowState, &TForm::SetWindowState, wsNormal),
+          EventProperty("OnClick", NotifyEventType(), &TControl::OnClick),
+          EventProperty("OnClose", NotifyEventType(), &TForm::OnClose),
+          EventProperty("OnDblClick", NotifyEventType(), &TControl::OnDblClick),
+          EventProperty("OnMouseDown", MouseEventType(), &TControl::OnMouseDown),
+          EventProperty("OnMouseMove", MouseMoveEventType(), &TControl::OnMouseMove),
+          EventProperty("OnMouseUp", MouseEventType(), &TControl::OnMouseUp),
+      }));
   return table;
 }
 
