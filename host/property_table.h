@@ -183,18 +183,25 @@ TPropInfo ObjectProperty(std::string name, const TPropertyType& type, Sub* (C::*
   return p;
 }
 
+// The binder of an event row: makes the handler of type Ev that calls root's published
+// method m and hands it to assign; false when m does not fit the event's type.
+template <class Ev, class Assign>
+auto EventBinder(Assign assign) {
+  return [assign](TPersistent& o, const TPublishedMethod& m, TComponent& root) {
+    auto* make = std::any_cast<std::function<Ev(TComponent&)>>(&m.Bind);
+    if (!make) return false;
+    assign(o, Ev(TBoundMethod<Ev>{m.Name, (*make)(root)}));
+    return true;
+  };
+}
+
 // An event held in a public field of C.
 template <class C, class Ev>
 TPropInfo EventProperty(std::string name, const TPropertyType& type, Ev C::*field) {
   TPropInfo p;
   p.Name = std::move(name);
   p.Type = &type;
-  p.Bind = [field](TPersistent& o, const TPublishedMethod& m, TComponent& root) {
-    auto* make = std::any_cast<std::function<Ev(TComponent&)>>(&m.Bind);
-    if (!make) return false;
-    static_cast<C&>(o).*field = TBoundMethod<Ev>{m.Name, (*make)(root)};
-    return true;
-  };
+  p.Bind = EventBinder<Ev>([field](TPersistent& o, Ev handler) { static_cast<C&>(o).*field = std::move(handler); });
   p.HandlerName = [field](const TPersistent& o) {
     const auto* bound = (static_cast<const C&>(o).*field).template target<TBoundMethod<Ev>>();
     return bound ? bound->Name : std::string();
@@ -208,12 +215,7 @@ TPropInfo EventProperty(std::string name, const TPropertyType& type, const Ev& (
   TPropInfo p;
   p.Name = std::move(name);
   p.Type = &type;
-  p.Bind = [set](TPersistent& o, const TPublishedMethod& m, TComponent& root) {
-    auto* make = std::any_cast<std::function<Ev(TComponent&)>>(&m.Bind);
-    if (!make) return false;
-    (static_cast<C&>(o).*set)(TBoundMethod<Ev>{m.Name, (*make)(root)});
-    return true;
-  };
+  p.Bind = EventBinder<Ev>([set](TPersistent& o, Ev handler) { (static_cast<C&>(o).*set)(std::move(handler)); });
   p.HandlerName = [get](const TPersistent& o) {
     const auto* bound = (static_cast<const C&>(o).*get)().template target<TBoundMethod<Ev>>();
     return bound ? bound->Name : std::string();
