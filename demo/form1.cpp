@@ -1,9 +1,9 @@
 #include "demo/form1.h"
 
-#include <host/class_registry.h>
-#include <host/form_reader.h>
-#include <host/host_properties.h>
-#include <host/resource.h>
+#include <host/streaming/class_registry.h>
+#include <host/streaming/form_reader.h>
+#include <host/streaming/host_properties.h>
+#include <host/streaming/resource.h>
 #include <relief_text/relief_text_properties.h>
 
 #include <string_view>

@@ -3,7 +3,7 @@
 // shown in an error box and on standard error) and 255 when no window system can be
 // reached (one line on standard error, before any window exists).
 
-#include <host/application.h>
+#include <host/window/application.h>
 
 #include <cstdio>
 #include <exception>

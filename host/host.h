@@ -1,17 +1,18 @@
 #pragma once
-// Everything a program needs of the host to build forms and controls.
+// Everything a program needs of the headless host core to build forms and controls. The
+// window side (application loop, SDL2 backend) is <host/window/application.h>.
 
-#include "host/canvas.h"
-#include "host/color.h"
-#include "host/component.h"
-#include "host/control.h"
-#include "host/custom_label.h"
-#include "host/font.h"
-#include "host/font_face.h"
-#include "host/font_handle.h"
-#include "host/form.h"
-#include "host/graphic_control.h"
-#include "host/timer.h"
-#include "host/types.h"
-#include "host/win_control.h"
-#include "host/window_backend.h"
+#include "host/controls/control.h"
+#include "host/controls/custom_label.h"
+#include "host/controls/form.h"
+#include "host/controls/graphic_control.h"
+#include "host/controls/timer.h"
+#include "host/controls/win_control.h"
+#include "host/controls/window_backend.h"
+#include "host/core/color.h"
+#include "host/core/component.h"
+#include "host/core/types.h"
+#include "host/graphics/canvas.h"
+#include "host/graphics/font.h"
+#include "host/graphics/font_face.h"
+#include "host/graphics/font_handle.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include <host/color.h>
+#include <host/core/color.h>
 
 namespace relief_text {
 

@@ -1,4 +1,4 @@
-#include <host/winapi.h>
+#include <host/graphics/winapi.h>
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "relief_text/relief_text_properties.h"
 
-#include <host/class_registry.h>
-#include <host/host_properties.h>
+#include <host/streaming/class_registry.h>
+#include <host/streaming/host_properties.h>
 
 #include "relief_text/relief_text.h"
 

@@ -3,7 +3,7 @@
 // rows (Name to Hint), the label's own ten properties through their setters, then the
 // host's trailing label rows (Align to OnMouseUp) with AutoSize declared False.
 
-#include <host/property_table.h>
+#include <host/streaming/property_table.h>
 
 namespace relief_text {
 

@@ -6,13 +6,13 @@
 
 #include <cairo.h>
 #include <demo/form1.h>
-#include <host/form_reader.h>
-#include <host/form_render.h>
-#include <host/form_scaling.h>
-#include <host/form_writer.h>
+#include <host/streaming/form_reader.h>
+#include <host/output/form_render.h>
+#include <host/streaming/form_scaling.h>
+#include <host/streaming/form_writer.h>
 #include <host/host.h>
-#include <host/host_properties.h>
-#include <host/paint_trace.h>
+#include <host/streaming/host_properties.h>
+#include <host/output/paint_trace.h>
 #include <relief_text/relief_text.h>
 #include <relief_text/relief_text_properties.h>
 

@@ -3,9 +3,9 @@
 
 #include <demo/form1.h>
 #include <gtest/gtest.h>
-#include <host/form_scaling.h>
-#include <host/form_writer.h>
-#include <host/resource.h>
+#include <host/streaming/form_scaling.h>
+#include <host/streaming/form_writer.h>
+#include <host/streaming/resource.h>
 
 #include <memory>
 

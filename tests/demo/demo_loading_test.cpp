@@ -4,9 +4,9 @@
 
 #include <demo/form1.h>
 #include <gtest/gtest.h>
-#include <host/form_reader.h>
-#include <host/form_scaling.h>
-#include <host/resource.h>
+#include <host/streaming/form_reader.h>
+#include <host/streaming/form_scaling.h>
+#include <host/streaming/resource.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include <demo/form1.h>
-#include <host/form_reader.h>
-#include <host/form_writer.h>
+#include <host/streaming/form_reader.h>
+#include <host/streaming/form_writer.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool registered = (demo::RegisterClasses(), true);

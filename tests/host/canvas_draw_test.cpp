@@ -3,10 +3,10 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <host/form_render.h>
+#include <host/output/form_render.h>
 #include <host/host.h>
-#include <host/paint_trace.h>
-#include <host/winapi.h>
+#include <host/output/paint_trace.h>
+#include <host/graphics/winapi.h>
 #include <unistd.h>
 
 #include <array>

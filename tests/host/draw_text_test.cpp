@@ -4,7 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <host/host.h>
-#include <host/winapi.h>
+#include <host/graphics/winapi.h>
 
 namespace host {
 namespace {

@@ -2,10 +2,10 @@
 // Host-only classes for streaming tests: a label that records the component state its
 // values and Loaded() see, and a form class with published fields and methods.
 
-#include <host/class_registry.h>
-#include <host/form_reader.h>
+#include <host/streaming/class_registry.h>
+#include <host/streaming/form_reader.h>
 #include <host/host.h>
-#include <host/host_properties.h>
+#include <host/streaming/host_properties.h>
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // Tokens of form descriptions: kinds, decoded values and the positions errors rely on.
 
 #include <gtest/gtest.h>
-#include <host/form_lexer.h>
+#include <host/streaming/form_lexer.h>
 
 #include <vector>
 

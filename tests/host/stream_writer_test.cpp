@@ -2,7 +2,7 @@
 // reader takes back to the same state.
 
 #include <gtest/gtest.h>
-#include <host/form_writer.h>
+#include <host/streaming/form_writer.h>
 
 #include "stream_fixture.h"
 

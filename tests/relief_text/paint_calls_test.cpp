@@ -2,7 +2,7 @@
 // the background, the rotated geometry with the real font, the caption buffer and the
 // canvas it leaves behind.
 
-#include <host/winapi.h>
+#include <host/graphics/winapi.h>
 
 #include <cmath>
 

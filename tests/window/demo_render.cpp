@@ -1,7 +1,7 @@
 #include "demo_render.h"
 
 #include <cairo.h>
-#include <host/form_render.h>
+#include <host/output/form_render.h>
 
 #include <cstring>
 

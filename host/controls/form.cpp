@@ -1,0 +1,108 @@
+#include "host/controls/form.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+
+namespace host {
+namespace {
+int MulDiv(int value, int M, int D) {
+  return D == 0 ? value : static_cast<int>(std::lround(static_cast<double>(value) * M / D));
+}
+}  // namespace
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
+  FVisible = false;
+  FParentColor = false;
+  FParentFont = false;
+  FColor = clBtnFace;
+  FLeft = 0;
+  FTop = 0;
+  FWidth = 435;
+  FHeight = 300;
+}
+
+TForm::~TForm() {
+  SetComponentStateFlag(csDestroying, true);
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FBackend.reset();
+}
+
+TRect TForm::ClientRect() const {
+  if (FBorderStyle == bsNone) return TRect{0, 0, FWidth, FHeight};
+  return TRect{0, 0, std::max(0, FWidth - 2 * kFrameWidth), std::max(0, FHeight - 2 * kFrameWidth - kCaptionHeight)};
+}
+
+void TForm::SetClientWidth(int value) { SetBounds(FLeft, FTop, FWidth - ClientWidth() + value, FHeight); }
+void TForm::SetClientHeight(int value) { SetBounds(FLeft, FTop, FWidth, FHeight - ClientHeight() + value); }
+
+void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
+  const bool resized = AWidth != FWidth || AHeight != FHeight;
+  FLeft = ALeft;
+  FTop = ATop;
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (resized && HandleAllocated()) {
+    // A new client size needs a new surface; everything on it is painted again.
+    DestroyHandle();
+    TWinControl::CreateHandle();
+  }
+  if (FBackend) FBackend->SetBounds(FLeft, FTop, FWidth, FHeight);
+  if (resized && Showing()) Update();
+}
+
+void TForm::SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
+
+void TForm::ScaleControls(int M, int D) {
+  if (M == D) return;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    c->SetBounds(MulDiv(c->Left(), M, D), MulDiv(c->Top(), M, D), MulDiv(c->Width(), M, D),
+                 MulDiv(c->Height(), M, D));
+    if (!c->ParentFont()) c->Font()->SetHeight(MulDiv(c->Font()->Height(), M, D));
+  }
+}
+
+void TForm::CreateHandle() {
+  TWinControl::CreateHandle();
+  if (WindowBackendFactory()) {
+    FBackend = WindowBackendFactory()(*this);
+    if (FBackend) {
+      FBackend->SetCaption(FText);
+      FBackend->SetBounds(FLeft, FTop, FWidth, FHeight);
+    }
+  }
+}
+
+void TForm::Show() {
+  HandleNeeded();
+  if (!FVisible) {
+    FVisible = true;
+    if (FBackend) FBackend->SetVisible(true);
+  }
+  PaintAll();
+}
+
+void TForm::Hide() {
+  if (!FVisible) return;
+  FVisible = false;
+  if (FBackend) FBackend->SetVisible(false);
+}
+
+void TForm::Close() {
+  Hide();
+  if (auto* owner = dynamic_cast<TFormOwner*>(Owner())) owner->FormClosed(this);
+  if (TNotifyEvent handler = OnClose) handler(this);
+}
+
+void TForm::Painted(const TRect& rect) {
+  if (FBackend) FBackend->Present(rect);
+}
+
+void TForm::TextChanged() {
+  if (FBackend) FBackend->SetCaption(FText);
+}
+
+}  // namespace host

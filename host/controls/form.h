@@ -1,0 +1,93 @@
+#pragma once
+// TForm: a top-level window. Width and Height are the outer size; the client area is
+// smaller by a frame of kFrameWidth pixels on each side and a caption of kCaptionHeight
+// pixels. A form is created hidden; Show() makes it visible and paints it.
+
+#include <memory>
+
+#include "host/controls/window_backend.h"
+#include "host/controls/win_control.h"
+
+namespace host {
+
+enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = TSet<TBorderIcon>;
+enum TFormBorderStyle : std::uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TPosition : std::uint8_t { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter };
+enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
+
+class TForm;
+
+// An owner that wants to know when a form it owns closes (the application ends its loop
+// when the main form closes). TForm::Close() tells its owner if the owner is one.
+class TFormOwner {
+ public:
+  virtual void FormClosed(TForm* form) = 0;
+
+ protected:
+  ~TFormOwner() = default;
+};
+
+class TForm : public TWinControl {
+ public:
+  static constexpr int kFrameWidth = 4;
+  static constexpr int kCaptionHeight = 20;
+
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+  const char* ClassName() const override { return "TForm"; }
+
+  // Client area: the outer size less the frame and the caption.
+  TRect ClientRect() const override;
+  void SetClientWidth(int value);
+  void SetClientHeight(int value);
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons value);
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle value) { FBorderStyle = value; }
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition value) { FPosition = value; }
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState value) { FWindowState = value; }
+
+  // Scaling references stored with a form description: the pixels per inch and the text
+  // height of the form font it was designed with.
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
+  int TextHeight() const { return FTextHeight; }
+  void SetTextHeight(int value) { FTextHeight = value; }
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool value) { FScaled = value; }
+  // Scales the position and size of every child control by M / D, and the font height
+  // of every child that does not take its parent's font.
+  void ScaleControls(int M, int D);
+
+  void Show();
+  void Hide();
+  // Hides the form and fires OnClose; the application ends when its main form closes.
+  void Close();
+  bool Showing() const override { return FVisible; }
+
+  TWindowBackend* Backend() const { return FBackend.get(); }
+
+  TNotifyEvent OnClose;
+
+ protected:
+  void CreateHandle() override;
+  void Painted(const TRect& rect) override;
+  void TextChanged() override;
+
+ private:
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TPosition FPosition = poDesigned;
+  TWindowState FWindowState = wsNormal;
+  int FPixelsPerInch = 96;
+  int FTextHeight = 16;
+  bool FScaled = true;
+  std::unique_ptr<TWindowBackend> FBackend;
+};
+
+}  // namespace host

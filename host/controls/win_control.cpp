@@ -1,0 +1,166 @@
+#include "host/controls/win_control.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "host/controls/graphic_control.h"
+
+namespace host {
+namespace {
+
+cairo_rectangle_int_t ToCairo(const TRect& r) { return cairo_rectangle_int_t{r.Left, r.Top, r.Width(), r.Height()}; }
+
+void ClipToRegion(cairo_t* cr, cairo_region_t* region) {
+  const int n = cairo_region_num_rectangles(region);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  }
+  cairo_clip(cr);
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { FInvalid = cairo_region_create(); }
+
+TWinControl::~TWinControl() {
+  SetComponentStateFlag(csDestroying, true);
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  for (TControl* c : FControls) c->FParent = nullptr;
+  FControls.clear();
+  DestroyHandle();
+  cairo_region_destroy(FInvalid);
+}
+
+void TWinControl::InsertControl(TControl* control) {
+  control->FParent = this;
+  FControls.push_back(control);
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+  auto it = std::find(FControls.begin(), FControls.end(), control);
+  if (it != FControls.end()) FControls.erase(it);
+  if (FCapture == control) FCapture = nullptr;
+  if (FClicked == control) FClicked = nullptr;
+  control->FParent = nullptr;
+}
+
+void TWinControl::HandleNeeded() {
+  if (!FSurface) CreateHandle();
+}
+
+void TWinControl::CreateHandle() {
+  const TRect client = ClientRect();
+  FSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, client.Width()), std::max(1, client.Height()));
+  // A new window is entirely invalid and erased.
+  InvalidateRect(client, true);
+}
+
+void TWinControl::DestroyHandle() {
+  if (FSurface) cairo_surface_destroy(FSurface);
+  FSurface = nullptr;
+}
+
+void TWinControl::InvalidateRect(const TRect& rect, bool erase) {
+  if (!FSurface || (ComponentState() & csDestroying)) return;
+  const TRect client = ClientRect();
+  TRect r{std::max(rect.Left, client.Left), std::max(rect.Top, client.Top), std::min(rect.Right, client.Right),
+          std::min(rect.Bottom, client.Bottom)};
+  if (r.IsEmpty()) return;
+  const cairo_rectangle_int_t cr = ToCairo(r);
+  cairo_region_union_rectangle(FInvalid, &cr);
+  FEraseInvalid = FEraseInvalid || erase;
+}
+
+bool TWinControl::HasInvalidArea() const { return !cairo_region_is_empty(FInvalid); }
+
+TRect TWinControl::InvalidBounds() const {
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(FInvalid, &e);
+  return TRect{e.x, e.y, e.x + e.width, e.y + e.height};
+}
+
+void TWinControl::Update() {
+  if (!FSurface || !Showing() || !HasInvalidArea()) return;
+  cairo_region_t* region = FInvalid;
+  const bool erase = FEraseInvalid;
+  FInvalid = cairo_region_create();
+  FEraseInvalid = false;
+  PaintRegionOnSurface(region, erase, 0);
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(region, &e);
+  cairo_region_destroy(region);
+  Painted(TRect{e.x, e.y, e.x + e.width, e.y + e.height});
+}
+
+void TWinControl::PaintAll() {
+  if (!FSurface) return;
+  InvalidateRect(ClientRect(), true);
+  Update();
+}
+
+void TWinControl::PaintControlsNow(TControl* control) {
+  if (!FSurface || !Showing()) return;
+  auto it = std::find(FControls.begin(), FControls.end(), control);
+  if (it == FControls.end()) return;
+  const TRect bounds = control->BoundsRect();
+  const cairo_rectangle_int_t r = ToCairo(bounds);
+  cairo_region_t* region = cairo_region_create_rectangle(&r);
+  const TRect client = ClientRect();
+  const cairo_rectangle_int_t c = ToCairo(client);
+  cairo_region_intersect_rectangle(region, &c);
+  if (!cairo_region_is_empty(region)) {
+    PaintRegionOnSurface(region, false, static_cast<std::size_t>(it - FControls.begin()));
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(region, &e);
+    Painted(TRect{e.x, e.y, e.x + e.width, e.y + e.height});
+  }
+  cairo_region_destroy(region);
+}
+
+void TWinControl::PaintTo(cairo_t* cr) {
+  const TRect client = ClientRect();
+  const cairo_rectangle_int_t r = ToCairo(client);
+  cairo_region_t* region = cairo_region_create_rectangle(&r);
+  cairo_save(cr);
+  PaintRegion(cr, region, true, 0);
+  cairo_restore(cr);
+  cairo_region_destroy(region);
+}
+
+void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl) {
+  cairo_save(cr);
+  ClipToRegion(cr, region);
+  if (erase) {
+    SetSourceColor(cr, FColor);
+    cairo_paint(cr);
+  }
+  if (firstControl == 0) PaintWindow(cr);
+  // A paint may change the list (a handler could remove a control): iterate over a copy.
+  const std::vector<TControl*> controls = FControls;
+  for (std::size_t i = firstControl; i < controls.size(); ++i) {
+    auto* graphic = dynamic_cast<TGraphicControl*>(controls[i]);
+    if (!graphic || !graphic->Visible()) continue;
+    const TRect b = graphic->BoundsRect();
+    if (b.IsEmpty()) continue;
+    const cairo_rectangle_int_t br = ToCairo(b);
+    if (cairo_region_contains_rectangle(region, &br) == CAIRO_REGION_OVERLAP_OUT) continue;
+    cairo_save(cr);
+    cairo_rectangle(cr, b.Left, b.Top, b.Width(), b.Height());
+    cairo_clip(cr);
+    cairo_translate(cr, b.Left, b.Top);
+    graphic->PaintOn(cr);
+    cairo_restore(cr);
+  }
+  cairo_restore(cr);
+}
+
+void TWinControl::PaintRegionOnSurface(cairo_region_t* region, bool erase, std::size_t firstControl) {
+  cairo_t* cr = cairo_create(FSurface);
+  PaintRegion(cr, region, erase, firstControl);
+  cairo_destroy(cr);
+}
+
+}  // namespace host

@@ -1,0 +1,97 @@
+#pragma once
+// TWinControl: a control with a window of its own that holds child controls. Its handle
+// is an off-screen surface (a cairo image surface of its client size); it collects the
+// invalid area of its client space and paints it on Update().
+
+#include <vector>
+
+#include "host/controls/control.h"
+#include "host/controls/mouse_message.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_region cairo_region_t;
+typedef struct _cairo cairo_t;
+
+namespace host {
+
+class TGraphicControl;
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  // Destroys the owned components first, then detaches the remaining children.
+  ~TWinControl() override;
+  const char* ClassName() const override { return "TWinControl"; }
+
+  // Child controls in z-order, bottom first.
+  int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TControl* Controls(int index) const { return FControls.at(static_cast<std::size_t>(index)); }
+
+  bool HandleAllocated() const { return FSurface != nullptr; }
+  // Creates the handle (the surface) when there is none yet.
+  void HandleNeeded();
+  cairo_surface_t* Surface() const { return FSurface; }
+
+  // Marks a rectangle of the client space invalid; erase asks for the background to be
+  // painted under it. Does nothing without a handle.
+  void InvalidateRect(const TRect& rect, bool erase);
+  // Whether anything is waiting to be painted, and the bounding box of it.
+  bool HasInvalidArea() const;
+  TRect InvalidBounds() const;
+
+  // Paints what is invalid, if the control is showing: the background where erasing was
+  // asked for, then every visible child that meets the invalid area, in z-order, each
+  // clipped to its bounds with its origin at its top-left corner. An invisible control
+  // keeps its invalid area for later.
+  void Update();
+  // Paints the whole client area now, whatever is invalid.
+  void PaintAll();
+  // Paints the whole client area onto another context (an image, SVG or PDF surface of
+  // the client size), background first; the control's own surface is not touched.
+  void PaintTo(cairo_t* cr);
+  // Mouse handling. A message goes to the control that holds the capture, or else to the
+  // topmost enabled, visible child under the pointer, or else to this control, in the
+  // receiver's own coordinates. A left press (single or the second of a double-click)
+  // captures the mouse for the receiver; the second press of a double-click fires
+  // OnDblClick before the button-down hook and carries ssDouble. On the left release the
+  // capture ends first, then OnClick fires if the press was made on that control, was not
+  // a double-click and the release lies in its client rectangle (right and bottom edges
+  // excluded), and only then the button-up hook runs. A control destroyed by a handler
+  // receives nothing more.
+  void MouseMessage(const TMouseMessage& message);
+  // The control that holds the mouse capture, or null.
+  TControl* MouseCapture() const { return FCapture; }
+
+  // True when the control and its window can be seen.
+  virtual bool Showing() const { return FVisible; }
+
+ protected:
+  virtual void CreateHandle();
+  void DestroyHandle();
+  // Called after the surface has been painted; rect is in client coordinates.
+  virtual void Painted(const TRect& rect) { (void)rect; }
+  // The control's own painting on its surface, before its children (the form's OnPaint).
+  virtual void PaintWindow(cairo_t* cr) { (void)cr; }
+
+ private:
+  friend class TControl;
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  // An opaque control's immediate repaint: it and the controls above it that overlap it,
+  // straight into the surface, clipped to its bounds.
+  void PaintControlsNow(TControl* control);
+  void PaintRegionOnSurface(cairo_region_t* region, bool erase, std::size_t firstControl);
+  void PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl);
+
+  TControl* ControlAtPos(int X, int Y) const;
+  bool Holds(const TControl* control) const;
+
+  std::vector<TControl*> FControls;
+  TControl* FCapture = nullptr;
+  TControl* FClicked = nullptr;
+  cairo_surface_t* FSurface = nullptr;
+  cairo_region_t* FInvalid = nullptr;
+  bool FEraseInvalid = false;
+};
+
+}  // namespace host

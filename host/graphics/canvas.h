@@ -1,0 +1,114 @@
+#pragma once
+// TCanvas: drawing on a device context (a cairo context supplied by the surface being
+// painted), with a font, a brush and a pen. Coordinates are the painting control's own
+// pixels; the context's origin and clip are set by whoever binds it. Without a bound
+// context the drawing calls draw nothing (they are still traced) and measuring works.
+// Every drawing call reports to the active paint trace (host/paint_trace.h).
+
+#include <span>
+#include <string_view>
+
+#include "host/core/color.h"
+#include "host/graphics/font.h"
+#include "host/core/types.h"
+
+typedef struct _cairo cairo_t;
+
+namespace host {
+
+enum TBrushStyle : std::uint8_t { bsSolid, bsClear };
+enum TPenStyle : std::uint8_t { psSolid, psClear };
+
+// Setting Color makes a clear brush solid; setting Style to bsClear sets Color to clWhite.
+class TBrush : public TPersistent {
+ public:
+  const char* ClassName() const override { return "TBrush"; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  TBrushStyle Style() const { return FStyle; }
+  void SetStyle(TBrushStyle value);
+
+ private:
+  TColor FColor = clWhite;
+  TBrushStyle FStyle = bsSolid;
+};
+
+// The host's default pen: solid, black, one pixel wide.
+class TPen : public TPersistent {
+ public:
+  const char* ClassName() const override { return "TPen"; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value) { FColor = value; }
+  int Width() const { return FWidth; }
+  void SetWidth(int value) { FWidth = value; }
+  TPenStyle Style() const { return FStyle; }
+  void SetStyle(TPenStyle value) { FStyle = value; }
+
+ private:
+  TColor FColor = clBlack;
+  int FWidth = 1;
+  TPenStyle FStyle = psSolid;
+};
+
+class TCanvas;
+
+// A device context as the platform's text calls see it: the surface and what the canvas
+// has selected into it. Valid until the canvas changes.
+struct TDeviceContext {
+  const TCanvas* Canvas = nullptr;
+  cairo_t* Cairo = nullptr;  // null: measuring only
+  HFONT Font;
+  TColor TextColor = clBlack;
+  // Background mode: opaque while the brush is solid, the text cells then filled with
+  // BackColor; transparent (glyphs only) while it is clear.
+  bool Opaque = false;
+  TColor BackColor = clWhite;
+  TColor PenColor = clBlack;
+  int PenWidth = 1;
+  TPenStyle PenStyle = psSolid;
+  TColor BrushColor = clWhite;
+  TBrushStyle BrushStyle = bsSolid;
+};
+using HDC = const TDeviceContext*;
+
+class TCanvas : public TPersistent {
+ public:
+  TCanvas();
+  ~TCanvas() override;
+  const char* ClassName() const override { return "TCanvas"; }
+
+  TFont* Font() { return &FFont; }
+  TBrush* Brush() { return &FBrush; }
+  TPen* Pen() { return &FPen; }
+
+  // The device context drawn on; null while the canvas is not bound to a surface.
+  cairo_t* Handle() const { return FHandle; }
+  // Binds the canvas to a context for the length of a paint (null releases it); not owned.
+  void SetHandle(cairo_t* value);
+  // The device context with the current font, font colour, pen and brush selected.
+  HDC DeviceContext();
+
+  // Fills a rectangle with the brush, no outline.
+  void FillRect(const TRect& rect);
+  // A closed polygon: interior with the brush (unless clear), outline with the pen.
+  void Polygon(std::span<const TPoint> points);
+  // One line of text, the first character cell's top-left corner at (x, y), in the font's
+  // colour; at most 255 bytes; no prefix or tab handling. The cells are filled with the
+  // brush colour while the brush is solid.
+  void TextOut(int x, int y, std::string_view text);
+  // Extent of one line of text in the canvas font, in pixels: the sum of the advances (no
+  // kerning, no prefix or tab handling) and the cell height. 0 when the font has no face.
+  int TextWidth(std::string_view text);
+  int TextHeight(std::string_view text);
+  // The longest text TextOut draws, in bytes.
+  static constexpr std::size_t kMaxTextOut = 255;
+
+ private:
+  TFont FFont;
+  TBrush FBrush;
+  TPen FPen;
+  cairo_t* FHandle = nullptr;
+  TDeviceContext FDeviceContext;
+};
+
+}  // namespace host

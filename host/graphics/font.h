@@ -1,0 +1,73 @@
+#pragma once
+// TFont: the font of a control or a canvas. Every change of a property (and Assign, and
+// SetHandle) calls OnChange once; the font's handle is created on first use and kept
+// until a property changes.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/core/color.h"
+#include "host/core/component.h"
+#include "host/graphics/font_handle.h"
+#include "host/core/types.h"
+
+namespace host {
+
+enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TSet<TFontStyle>;
+enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
+
+class TFont : public TPersistent {
+ public:
+  // Pixels per inch behind the Size rule: a size in points is a height of
+  // -(points * 96 / 72) pixels, rounded.
+  static constexpr int kPixelsPerInch = 96;
+
+  // The host's default font: "System", height -13 (10 points), clWindowText.
+  TFont();
+  const char* ClassName() const override { return "TFont"; }
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value);
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& value);
+  // Height in pixels: negative for the em height, positive for the cell height.
+  int Height() const { return FHeight; }
+  void SetHeight(int value);
+  // Size in points, derived from Height.
+  int Size() const;
+  void SetSize(int points);
+  TFontStyles Style() const { return FStyle; }
+  void SetStyle(TFontStyles value);
+  TFontPitch Pitch() const { return FPitch; }
+  void SetPitch(TFontPitch value);
+
+  // The font's handle, created from the properties on first use.
+  HFONT Handle() const;
+  // Takes over a handle: the properties follow its logical font, and the old handle is
+  // freed once no font holds it.
+  void SetHandle(HFONT value);
+  // Copies face, height, style, pitch, handle and colour from another font.
+  void Assign(const TFont& source);
+
+  // Called after every change, with this font; set by the owner of the font.
+  std::function<void(TFont*)> OnChange;
+
+  // Text measured in this font: see TFontResource.
+  int TextWidth(std::string_view utf8) const { return Handle()->TextWidth(utf8); }
+  int TextHeight() const { return Handle()->CellHeight(); }
+
+ private:
+  void Changed();
+  TLogFont MakeLogFont() const;
+
+  TColor FColor = clWindowText;
+  std::string FName = "System";
+  int FHeight = -13;
+  TFontStyles FStyle;
+  TFontPitch FPitch = fpDefault;
+  mutable HFONT FHandle;
+};
+
+}  // namespace host

@@ -1,0 +1,150 @@
+#include "host/graphics/font_face.h"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace host {
+namespace {
+
+struct Substitution {
+  const char* Platform;
+  const char* Installed;
+  TCellProportions Cell;  // all zero: the installed face's own ascent and descent
+};
+
+// Platform families and the metric-compatible faces that fonts-liberation installs.
+// "System" stands for the platform's raster font, whose cell is 16 pixels at a 13-pixel em
+// (ascent 13, descent 3) and grows in proportion, so forms scale by whole ratios.
+constexpr std::array<Substitution, 6> kSubstitutions{{
+    {"times new roman", "Liberation Serif", {}},
+    {"arial", "Liberation Sans", {}},
+    {"courier new", "Liberation Mono", {}},
+    {"system", "Liberation Sans Narrow", {13, 3, 13}},
+    {"ms sans serif", "Liberation Sans", {}},
+    {"ms serif", "Liberation Serif", {}},
+}};
+
+const Substitution* FindSubstitution(const std::string& lowerFamily) {
+  for (const auto& s : kSubstitutions)
+    if (lowerFamily == s.Platform) return &s;
+  return nullptr;
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    if (FT_Init_FreeType(&lib) != 0) std::fprintf(stderr, "relief-text: FreeType could not be initialised\n");
+    return lib;
+  }();
+  return library;
+}
+
+// fontconfig's best match for a family: its file, face index and family name.
+bool Match(const std::string& family, bool bold, bool italic, std::string& file, int& index, std::string& matched) {
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!found) return false;
+  FcChar8* path = nullptr;
+  FcChar8* name = nullptr;
+  bool ok = FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch;
+  if (ok) {
+    file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    matched =
+        FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch ? reinterpret_cast<const char*>(name) : "";
+  }
+  FcPatternDestroy(found);
+  return ok;
+}
+
+int gMatchCount = 0;
+
+}  // namespace
+
+std::string SubstituteFamily(const std::string& family) {
+  const Substitution* s = FindSubstitution(Lower(family));
+  return s ? s->Installed : family;
+}
+
+TFontFace::~TFontFace() {
+  if (FMetricsFace) FT_Done_Face(FMetricsFace);
+  // The FreeType face goes with the cairo face, which may outlive this object in cairo's caches.
+  if (FCairoFace)
+    cairo_font_face_destroy(FCairoFace);
+  else if (FFace)
+    FT_Done_Face(FFace);
+}
+
+int TFontFace::MatchCount() { return gMatchCount; }
+
+std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold, bool italic) {
+  using Key = std::tuple<std::string, bool, bool>;
+  static std::map<Key, std::shared_ptr<TFontFace>> cache;
+  static std::set<std::string> reported;
+  const Key key{Lower(family), bold, italic};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  ++gMatchCount;
+  std::string wanted = SubstituteFamily(family);
+  std::string file, matched;
+  int index = 0;
+  bool found = Match(wanted, bold, italic, file, index, matched) && Lower(matched) == Lower(wanted);
+  if (!found) {
+    if (reported.insert(Lower(family)).second)
+      std::fprintf(stderr, "relief-text: no installed face for font \"%s\"; using \"%s\" instead\n", family.c_str(),
+                   kFallbackFamily);
+    found = Match(kFallbackFamily, bold, italic, file, index, matched) ||
+            Match("sans-serif", bold, italic, file, index, matched);
+  }
+
+  std::shared_ptr<TFontFace> face;
+  FT_Face ft = nullptr;
+  if (found && Library() && FT_New_Face(Library(), file.c_str(), index, &ft) == 0) {
+    face.reset(new TFontFace());
+    face->FFace = ft;
+    if (FT_New_Face(Library(), file.c_str(), index, &face->FMetricsFace) != 0) face->FMetricsFace = nullptr;
+    face->FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    static cairo_user_data_key_t ftKey;
+    if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft,
+                                      [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(face->FCairoFace);
+      face->FCairoFace = nullptr;
+    }
+    face->FFamily = matched;
+    face->FFile = file;
+    face->FBold = bold;
+    face->FItalic = italic;
+    if (const Substitution* s = FindSubstitution(Lower(family)); s && Lower(matched) == Lower(s->Installed))
+      face->FCell = s->Cell;
+  } else if (reported.insert("\x01" + Lower(family)).second) {
+    std::fprintf(stderr, "relief-text: no font face could be opened for \"%s\"; text in it is not drawn\n",
+                 family.c_str());
+  }
+  cache.emplace(key, face);
+  return face;
+}
+
+}  // namespace host

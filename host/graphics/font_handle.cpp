@@ -1,0 +1,284 @@
+#include "host/graphics/font_handle.h"
+
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SIZES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <unordered_map>
+#include <utility>
+
+namespace host {
+
+std::string TLogFont::FaceName() const {
+  const auto end = std::find(lfFaceName.begin(), lfFaceName.end(), '\0');
+  return std::string(lfFaceName.begin(), end);
+}
+
+void TLogFont::SetFaceName(std::string_view name) {
+  lfFaceName.fill('\0');
+  const std::string_view cut = Utf8Prefix(name, lfFaceName.size() - 1);
+  std::copy(cut.begin(), cut.end(), lfFaceName.begin());
+}
+
+std::array<std::uint8_t, kLogFontSize> PackLogFont(const TLogFont& f) {
+  std::array<std::uint8_t, kLogFontSize> out{};
+  std::size_t at = 0;
+  auto put16 = [&](std::int16_t v) {
+    const auto u = static_cast<std::uint16_t>(v);
+    out[at++] = static_cast<std::uint8_t>(u & 0xFF);
+    out[at++] = static_cast<std::uint8_t>(u >> 8);
+  };
+  put16(f.lfHeight);
+  put16(f.lfWidth);
+  put16(f.lfEscapement);
+  put16(f.lfOrientation);
+  put16(f.lfWeight);
+  for (std::uint8_t b : {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet, f.lfOutPrecision, f.lfClipPrecision,
+                         f.lfQuality, f.lfPitchAndFamily})
+    out[at++] = b;
+  std::memcpy(out.data() + at, f.lfFaceName.data(), f.lfFaceName.size());
+  return out;
+}
+
+TLogFont UnpackLogFont(const std::uint8_t* bytes, std::size_t count) {
+  std::array<std::uint8_t, kLogFontSize> in{};
+  std::memcpy(in.data(), bytes, std::min(count, kLogFontSize));
+  TLogFont f;
+  std::size_t at = 0;
+  auto get16 = [&]() {
+    const auto u = static_cast<std::uint16_t>(in[at] | (in[at + 1] << 8));
+    at += 2;
+    return static_cast<std::int16_t>(u);
+  };
+  f.lfHeight = get16();
+  f.lfWidth = get16();
+  f.lfEscapement = get16();
+  f.lfOrientation = get16();
+  f.lfWeight = get16();
+  f.lfItalic = in[at++];
+  f.lfUnderline = in[at++];
+  f.lfStrikeOut = in[at++];
+  f.lfCharSet = in[at++];
+  f.lfOutPrecision = in[at++];
+  f.lfClipPrecision = in[at++];
+  f.lfQuality = in[at++];
+  f.lfPitchAndFamily = in[at++];
+  std::memcpy(f.lfFaceName.data(), in.data() + at, f.lfFaceName.size());
+  f.lfFaceName.back() = '\0';
+  return f;
+}
+
+char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b0 = byte(pos);
+  int len = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  } else {
+    ++pos;
+    return 0xFFFD;
+  }
+  if (pos + len > s.size()) {
+    ++pos;
+    return 0xFFFD;
+  }
+  for (int i = 1; i < len; ++i) {
+    const unsigned char b = byte(pos + i);
+    if ((b & 0xC0) != 0x80) {
+      ++pos;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    ++pos;
+    return 0xFFFD;
+  }
+  pos += len;
+  return cp;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t cut = maxBytes;
+  // Back off over continuation bytes so the cut never splits a sequence.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
+// A face at one pixel size: the FreeType size on the face's metrics face, the metrics
+// derived from it, the glyphs measured so far and cairo's scaled font.
+class TFontInstance {
+ public:
+  TFontInstance(std::shared_ptr<TFontFace> face, double emPixels);
+  ~TFontInstance();
+  TFontInstance(const TFontInstance&) = delete;
+  TFontInstance& operator=(const TFontInstance&) = delete;
+
+  TFontResource::TGlyph Glyph(char32_t codePoint);
+  cairo_scaled_font_t* ScaledFont();
+
+  std::shared_ptr<TFontFace> Face;
+  FT_Size Size = nullptr;
+  double EmPixels = 0;
+  int Ascent = 0, Descent = 0, AverageWidth = 0;
+  int UnderlineOffset = 0, UnderlineThickness = 1, StrikeOutOffset = 0;
+
+ private:
+  std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
+  cairo_scaled_font_t* FScaledFont = nullptr;
+};
+
+namespace {
+
+int gCreatedCount = 0;
+int gInstanceCount = 0;
+
+int RoundPixels(double v) { return static_cast<int>(std::lround(v)); }
+
+// The em size in pixels a logical height asks for: a negative height is the em height, a
+// positive one the cell height (ascent plus descent).
+double EmPixelsFor(FT_Face face, int height) {
+  if (height == 0) height = -13;
+  if (height < 0) return std::max(1.0, static_cast<double>(-height));
+  const double unitsCell = static_cast<double>(face->ascender - face->descender);
+  const double em = height * face->units_per_EM / (unitsCell > 0 ? unitsCell : face->units_per_EM);
+  return std::max(1.0, std::round(em));
+}
+
+// Instances live for the process, one per face and pixel size.
+std::shared_ptr<TFontInstance> InstanceFor(const std::shared_ptr<TFontFace>& face, double emPixels) {
+  static std::map<std::pair<const TFontFace*, double>, std::shared_ptr<TFontInstance>> instances;
+  const auto key = std::make_pair(face.get(), emPixels);
+  if (auto it = instances.find(key); it != instances.end()) return it->second;
+  auto instance = std::make_shared<TFontInstance>(face, emPixels);
+  instances.emplace(key, instance);
+  return instance;
+}
+
+}  // namespace
+
+TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
+    : Face(std::move(face)), EmPixels(emPixels) {
+  ++gInstanceCount;
+  FT_Face ft = Face->MetricsFace();
+  if (!ft || FT_New_Size(ft, &Size) != 0) {
+    Size = nullptr;
+    return;
+  }
+  FT_Activate_Size(Size);
+  FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(emPixels));
+  if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
+    Ascent = RoundPixels(emPixels * cell.Ascent / cell.Em);
+    Descent = RoundPixels(emPixels * cell.Descent / cell.Em);
+  } else {
+    Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
+    Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
+  }
+  const double scale = emPixels / ft->units_per_EM;
+  UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
+  UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - UnderlineThickness / 2.0));
+  StrikeOutOffset = std::max(1, RoundPixels(emPixels * 0.3));
+  // The average width as the platform defines it: the width of 'x' stands in well enough
+  // for tab stops, which is all it is used for here.
+  AverageWidth = Glyph(U'x').Advance;
+}
+
+TFontInstance::~TFontInstance() {
+  if (FScaledFont) cairo_scaled_font_destroy(FScaledFont);
+  if (Size) FT_Done_Size(Size);
+}
+
+TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
+  if (auto it = FGlyphs.find(codePoint); it != FGlyphs.end()) return it->second;
+  TFontResource::TGlyph glyph;
+  if (Size) {
+    FT_Face face = Face->MetricsFace();
+    FT_Activate_Size(Size);
+    glyph.Index = FT_Get_Char_Index(face, codePoint);
+    if (FT_Load_Glyph(face, glyph.Index, FT_LOAD_DEFAULT) == 0)
+      glyph.Advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+  }
+  FGlyphs.emplace(codePoint, glyph);
+  return glyph;
+}
+
+cairo_scaled_font_t* TFontInstance::ScaledFont() {
+  if (FScaledFont || !Face || !Face->CairoFace()) return FScaledFont;
+  cairo_matrix_t fontMatrix, ctm;
+  cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
+  cairo_matrix_init_identity(&ctm);
+  cairo_font_options_t* options = cairo_font_options_create();
+  // Glyph positions come from our own advances; cairo only renders the outlines.
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  FScaledFont = cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &ctm, options);
+  cairo_font_options_destroy(options);
+  if (cairo_scaled_font_status(FScaledFont) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(FScaledFont);
+    FScaledFont = nullptr;
+  }
+  return FScaledFont;
+}
+
+HFONT TFontResource::Create(const TLogFont& logFont) {
+  // Live handles by logical font; an expired entry is replaced.
+  static std::map<std::array<std::uint8_t, kLogFontSize>, std::weak_ptr<const TFontResource>> handles;
+  const auto key = PackLogFont(logFont);
+  if (auto it = handles.find(key); it != handles.end())
+    if (HFONT live = it->second.lock()) return live;
+
+  ++gCreatedCount;
+  std::shared_ptr<TFontResource> font(new TFontResource());
+  font->FLogFont = logFont;
+  font->FFace = TFontFace::Find(logFont.FaceName(), logFont.lfWeight >= 600, logFont.lfItalic != 0);
+  if (font->FFace && font->FFace->MetricsFace())
+    font->FInstance = InstanceFor(font->FFace, EmPixelsFor(font->FFace->MetricsFace(), logFont.lfHeight));
+  handles[key] = font;
+  return font;
+}
+
+int TFontResource::CreatedCount() { return gCreatedCount; }
+int TFontResource::InstanceCount() { return gInstanceCount; }
+
+TFontResource::~TFontResource() = default;
+
+double TFontResource::EmPixels() const { return FInstance ? FInstance->EmPixels : 0; }
+int TFontResource::Ascent() const { return FInstance ? FInstance->Ascent : 0; }
+int TFontResource::Descent() const { return FInstance ? FInstance->Descent : 0; }
+int TFontResource::AverageCharWidth() const { return FInstance ? FInstance->AverageWidth : 0; }
+int TFontResource::UnderlineOffset() const { return FInstance ? FInstance->UnderlineOffset : 1; }
+int TFontResource::UnderlineThickness() const { return FInstance ? FInstance->UnderlineThickness : 1; }
+int TFontResource::StrikeOutOffset() const { return FInstance ? FInstance->StrikeOutOffset : 1; }
+double TFontResource::EscapementRadians() const { return FLogFont.lfEscapement / 10.0 * std::numbers::pi / 180.0; }
+
+TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {
+  return FInstance ? FInstance->Glyph(codePoint) : TGlyph{};
+}
+
+cairo_scaled_font_t* TFontResource::ScaledFont() const { return FInstance ? FInstance->ScaledFont() : nullptr; }
+
+int TFontResource::TextWidth(std::string_view utf8) const {
+  int width = 0;
+  for (std::size_t pos = 0; pos < utf8.size();) width += Glyph(DecodeUtf8(utf8, pos)).Advance;
+  return width;
+}
+
+}  // namespace host

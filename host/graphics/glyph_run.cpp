@@ -1,0 +1,85 @@
+#include "host/graphics/glyph_run.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace host {
+
+std::u32string DecodeUtf8Text(std::string_view utf8) {
+  std::u32string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) out += DecodeUtf8(utf8, pos);
+  return out;
+}
+
+TGlyphLine LayoutGlyphLine(const TFontResource& font, std::u32string_view text, int tabWidth,
+                           const std::vector<bool>* underline) {
+  TGlyphLine line;
+  line.Glyphs.reserve(text.size());
+  int x = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    TLaidGlyph g;
+    g.X = x;
+    g.Underline = underline && i < underline->size() && (*underline)[i];
+    if (text[i] == U'\t' && tabWidth > 0) {
+      g.Advance = (x / tabWidth + 1) * tabWidth - x;
+      g.Drawn = false;
+    } else {
+      const TFontResource::TGlyph glyph = font.Glyph(text[i]);
+      g.Index = glyph.Index;
+      g.Advance = glyph.Advance;
+    }
+    x += g.Advance;
+    line.Glyphs.push_back(g);
+  }
+  line.Width = x;
+  return line;
+}
+
+void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
+                   std::optional<TColor> background) {
+  if (!cr) return;
+  const int cell = font.CellHeight();
+  const int baseline = font.Ascent();
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  // Escapement is counter-clockwise on the screen, where y grows downwards.
+  const double angle = font.EscapementRadians();
+  if (angle != 0) cairo_rotate(cr, -angle);
+
+  if (background && line.Width > 0) {
+    SetSourceColor(cr, *background);
+    cairo_rectangle(cr, 0, 0, line.Width, cell);
+    cairo_fill(cr);
+  }
+
+  SetSourceColor(cr, colour);
+  if (cairo_scaled_font_t* scaled = font.ScaledFont()) {
+    std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(line.Glyphs.size());
+    for (const TLaidGlyph& g : line.Glyphs)
+      if (g.Drawn) glyphs.push_back(cairo_glyph_t{g.Index, static_cast<double>(g.X), static_cast<double>(baseline)});
+    if (!glyphs.empty()) {
+      cairo_set_scaled_font(cr, scaled);
+      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    }
+  }
+
+  const TLogFont& lf = font.LogFont();
+  const int thickness = font.UnderlineThickness();
+  auto bar = [&](int from, int to, int top) {
+    if (to > from) cairo_rectangle(cr, from, top, to - from, thickness);
+  };
+  if (lf.lfUnderline) {
+    bar(0, line.Width, baseline + font.UnderlineOffset());
+  } else {
+    for (const TLaidGlyph& g : line.Glyphs)
+      if (g.Underline) bar(g.X, g.X + g.Advance, baseline + font.UnderlineOffset());
+  }
+  if (lf.lfStrikeOut) bar(0, line.Width, baseline - font.StrikeOutOffset());
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace host

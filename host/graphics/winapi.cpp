@@ -1,0 +1,216 @@
+#include "host/graphics/winapi.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/graphics/glyph_run.h"
+#include "host/output/paint_trace.h"
+
+namespace host {
+namespace {
+
+// One line of shown text (prefixes resolved) with its underline marks.
+struct TShownLine {
+  std::u32string Text;
+  std::vector<bool> Underline;
+};
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+
+// Splits at CR, LF and CR LF; a single line when singleLine.
+std::vector<std::u32string> HardLines(const std::u32string& text, bool singleLine) {
+  std::vector<std::u32string> lines;
+  if (singleLine) {
+    lines.push_back(text);
+    return lines;
+  }
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == U'\r' || text[i] == U'\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (i < text.size() && text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+TShownLine ResolvePrefixes(const std::u32string& line, bool prefixes) {
+  TShownLine shown;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (prefixes && line[i] == U'&') {
+      if (i + 1 >= line.size()) break;  // a trailing ampersand shows nothing
+      ++i;
+      shown.Text += line[i];
+      shown.Underline.push_back(line[i] != U'&');
+      continue;
+    }
+    shown.Text += line[i];
+    shown.Underline.push_back(false);
+  }
+  return shown;
+}
+
+// Advance of text[i] with the pen at x from the line's start.
+int AdvanceAt(const TFontResource& font, char32_t c, int x, int tabWidth) {
+  if (c == U'\t' && tabWidth > 0) return (x / tabWidth + 1) * tabWidth - x;
+  return font.Glyph(c).Advance;
+}
+
+// Breaks one shown line into [begin, end) pieces no wider than maxWidth where words allow.
+std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const TFontResource& font, const std::u32string& text,
+                                                          int maxWidth, int tabWidth) {
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  const std::size_t n = text.size();
+  std::size_t pos = 0;
+  bool first = true;
+  while (first || pos < n) {
+    if (!first)
+      while (pos < n && IsBlank(text[pos])) ++pos;
+    first = false;
+    const std::size_t begin = pos;
+    std::size_t i = pos, end = std::string::npos;
+    int x = 0;
+    bool broke = false;
+    while (i < n) {
+      int xi = x;
+      std::size_t j = i;
+      while (j < n && IsBlank(text[j])) xi += AdvanceAt(font, text[j], xi, tabWidth), ++j;
+      if (j == n) {
+        i = j;
+        break;
+      }
+      while (j < n && !IsBlank(text[j])) xi += AdvanceAt(font, text[j], xi, tabWidth), ++j;
+      if (end != std::string::npos && xi > maxWidth) {
+        broke = true;
+        break;
+      }
+      end = j;
+      x = xi;
+      i = j;
+    }
+    if (broke) {
+      pieces.emplace_back(begin, end);
+      pos = end;
+    } else {
+      pieces.emplace_back(begin, n);
+      pos = n;
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
+std::vector<TTextLine> LayoutDrawText(const TFontResource& font, std::string_view text, const TRect& rect,
+                                      unsigned format) {
+  std::vector<TTextLine> lines;
+  if (text.empty()) return lines;
+  const bool singleLine = format & DT_SINGLELINE;
+  const int tabWidth = (format & DT_EXPANDTABS) ? 8 * font.AverageCharWidth() : 0;
+  auto add = [&](std::u32string_view shown, const std::vector<bool>& marks) {
+    TTextLine line;
+    line.Text.assign(shown);
+    line.Glyphs = LayoutGlyphLine(font, shown, tabWidth, &marks);
+    lines.push_back(std::move(line));
+  };
+  for (const std::u32string& hard : HardLines(DecodeUtf8Text(text), singleLine)) {
+    const TShownLine shown = ResolvePrefixes(hard, !(format & DT_NOPREFIX));
+    if (!(format & DT_WORDBREAK) || singleLine) {
+      add(shown.Text, shown.Underline);
+      continue;
+    }
+    for (const auto& [begin, end] : WrapLine(font, shown.Text, rect.Width(), tabWidth)) {
+      const std::vector<bool> marks(shown.Underline.begin() + static_cast<std::ptrdiff_t>(begin),
+                                    shown.Underline.begin() + static_cast<std::ptrdiff_t>(end));
+      add(std::u32string_view(shown.Text).substr(begin, end - begin), marks);
+    }
+  }
+  const int lineHeight = font.CellHeight();
+  int y = rect.Top;
+  if (singleLine && (format & DT_VCENTER))
+    y = rect.Top + (rect.Height() - lineHeight) / 2;
+  else if (singleLine && (format & DT_BOTTOM))
+    y = rect.Bottom - lineHeight;
+  for (TTextLine& line : lines) {
+    const int width = line.Glyphs.Width;
+    int x = rect.Left;
+    if (format & DT_CENTER)
+      x = rect.Left + (rect.Width() - width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.Right - width;
+    line.Origin = TPoint{x, y};
+    y += lineHeight;
+  }
+  return lines;
+}
+
+int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) {
+  if (!dc || !rect) return 0;
+  const std::string_view bytes = !text       ? std::string_view()
+                                 : count < 0 ? std::string_view(text)
+                                             : std::string_view(text, static_cast<std::size_t>(count));
+  if (TPaintTrace* trace = TPaintTrace::Active()) {
+    TTraceRecord r;
+    r.Op = opDrawText;
+    r.Rect = *rect;
+    r.Format = format;
+    r.Colour = dc->TextColor;
+    r.Text.assign(bytes);
+    trace->Add(dc->Canvas, std::move(r));
+  }
+  if (!dc->Font) return 0;
+  const TFontResource& font = *dc->Font;
+  const std::vector<TTextLine> lines = LayoutDrawText(font, bytes, *rect, format);
+  const int height = static_cast<int>(lines.size()) * font.CellHeight();
+
+  if (format & DT_CALCRECT) {
+    int width = 0;
+    for (const TTextLine& line : lines) width = std::max(width, line.Glyphs.Width);
+    rect->Right = rect->Left + width;
+    rect->Bottom = rect->Top + height;
+    return height;
+  }
+  if (!dc->Cairo || lines.empty()) return height;
+  const bool clip = !(format & DT_NOCLIP);
+  if (clip && rect->IsEmpty()) return height;
+  cairo_t* cr = dc->Cairo;
+  cairo_save(cr);
+  if (clip) {
+    cairo_rectangle(cr, rect->Left, rect->Top, rect->Width(), rect->Height());
+    cairo_clip(cr);
+  }
+  std::optional<TColor> background;
+  if (dc->Opaque) background = dc->BackColor;
+  for (const TTextLine& line : lines)
+    DrawGlyphLine(cr, font, line.Origin.X, line.Origin.Y, line.Glyphs, dc->TextColor, background);
+  cairo_restore(cr);
+  return height;
+}
+
+int GetObject(const HFONT& font, int size, void* buffer) {
+  if (!font) return 0;
+  if (!buffer) return static_cast<int>(kLogFontSize);
+  if (size <= 0) return 0;
+  const auto packed = PackLogFont(font->LogFont());
+  const std::size_t n = std::min(static_cast<std::size_t>(size), kLogFontSize);
+  std::memcpy(buffer, packed.data(), n);
+  return static_cast<int>(n);
+}
+
+HFONT CreateFontIndirect(const TLogFont* logFont) {
+  if (!logFont) return nullptr;
+  if (TPaintTrace* trace = TPaintTrace::Active()) {
+    TTraceRecord r;
+    r.Op = opCreateFontIndirect;
+    r.Font = *logFont;
+    trace->Add(nullptr, std::move(r));
+  }
+  return TFontResource::Create(*logFont);
+}
+
+}  // namespace host

@@ -1,0 +1,248 @@
+#include "host/streaming/form_lexer.h"
+
+#include <cstring>
+
+namespace host {
+namespace {
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Length of the well-formed UTF-8 sequence at text[pos] (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when it is not one.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  std::size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (pos + n > text.size()) return 0;
+  if (b(1) < lo || b(1) > hi) return 0;
+  for (std::size_t i = 2; i < n; ++i)
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  return n;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+EFormError::EFormError(const TSourcePos& pos, const std::string& message)
+    : std::runtime_error(std::string(pos.Source) + ":" + std::to_string(pos.Line) + ":" + std::to_string(pos.Column) +
+                         ": " + message),
+      FMessage(message),
+      FLine(pos.Line),
+      FColumn(pos.Column) {}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool TToken::IsWord(std::string_view word) const { return Kind == tkIdent && SameText(Text, word); }
+
+TFormLexer::TFormLexer(std::string_view text, std::string_view source) : FText(text), FSource(source) {}
+
+void TFormLexer::Fail(const TSourcePos& pos, const std::string& message) const { throw EFormError(pos, message); }
+
+const TToken& TFormLexer::Peek() {
+  if (!FPeeked) {
+    FPeek = Scan();
+    FPeeked = true;
+  }
+  return FPeek;
+}
+
+TToken TFormLexer::Next() {
+  if (FPeeked) {
+    FPeeked = false;
+    return std::move(FPeek);
+  }
+  return Scan();
+}
+
+void TFormLexer::CheckLine() {
+  if (FCheckedLine == FLineStart) return;
+  FCheckedLine = FLineStart;
+  const std::size_t end = FText.find('\n', FLineStart);
+  const std::size_t length = (end == std::string_view::npos ? FText.size() : end) - FLineStart;
+  if (length > kMaxLineBytes)
+    Fail(TSourcePos{FSource, FLine, static_cast<int>(kMaxLineBytes) + 1},
+         "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+}
+
+void TFormLexer::SkipBlanks() {
+  while (FPos < FText.size()) {
+    CheckLine();
+    const char c = FText[FPos];
+    if (c == '\n') {
+      ++FPos;
+      ++FLine;
+      FLineStart = FPos;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      ++FPos;
+    } else {
+      break;
+    }
+  }
+  CheckLine();
+}
+
+TToken TFormLexer::Scan() {
+  SkipBlanks();
+  TToken token;
+  token.Pos = Here();
+  if (FPos >= FText.size()) return token;
+  const char c = FText[FPos];
+  if (c == '\0') Fail(token.Pos, "NUL byte in input");
+  if (IsIdentStart(c)) {
+    const std::size_t start = FPos;
+    while (FPos < FText.size() && IsIdentChar(FText[FPos])) ++FPos;
+    token.Kind = tkIdent;
+    token.Text.assign(FText.substr(start, FPos - start));
+    return token;
+  }
+  if (IsDigit(c) || c == '$') {
+    ScanInteger(token, false);
+    return token;
+  }
+  if (c == '-') {
+    ++FPos;
+    if (FPos >= FText.size() || !(IsDigit(FText[FPos]) || FText[FPos] == '$'))
+      Fail(token.Pos, "expected a number after '-'");
+    ScanInteger(token, true);
+    return token;
+  }
+  if (c == '\'' || c == '#') {
+    ScanString(token);
+    return token;
+  }
+  if (std::strchr("=:.,[]", c)) {
+    ++FPos;
+    token.Kind = tkSymbol;
+    token.Text.assign(1, c);
+    return token;
+  }
+  if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+    Fail(token.Pos, "unexpected byte 0x" + std::string(1, "0123456789ABCDEF"[(c >> 4) & 0xF]) +
+                        std::string(1, "0123456789ABCDEF"[c & 0xF]));
+  Fail(token.Pos, std::string("unexpected character '") + c + "'");
+}
+
+void TFormLexer::ScanInteger(TToken& token, bool negative) {
+  token.Kind = tkInteger;
+  const bool hex = FText[FPos] == '$';
+  if (hex) ++FPos;
+  const std::size_t start = FPos;
+  // Accumulate the magnitude; -2^63 is the one value whose magnitude exceeds INT64_MAX.
+  std::uint64_t magnitude = 0;
+  const std::uint64_t limit = negative ? (std::uint64_t{1} << 63) : (std::uint64_t{1} << 63) - 1;
+  const std::uint64_t base = hex ? 16 : 10;
+  bool overflow = false;
+  while (FPos < FText.size()) {
+    const int digit = hex ? HexValue(FText[FPos]) : (IsDigit(FText[FPos]) ? FText[FPos] - '0' : -1);
+    if (digit < 0) break;
+    if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / base) overflow = true;
+    if (!overflow) magnitude = magnitude * base + static_cast<std::uint64_t>(digit);
+    ++FPos;
+  }
+  if (FPos == start) Fail(token.Pos, "expected hexadecimal digits after '$'");
+  if (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.'))
+    Fail(Here(), "unexpected character '" + std::string(1, FText[FPos]) + "' in a number");
+  if (overflow) Fail(token.Pos, "integer does not fit in 64 bits");
+  token.Text.assign(FText.substr(token.Pos.Column - 1 + FLineStart, FPos - (token.Pos.Column - 1 + FLineStart)));
+  token.Integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+void TFormLexer::ScanString(TToken& token) {
+  token.Kind = tkString;
+  std::string& out = token.Text;
+  while (FPos < FText.size()) {
+    const char c = FText[FPos];
+    if (c == '\'') {
+      const TSourcePos open = Here();
+      ++FPos;
+      for (;;) {
+        if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r') Fail(open, "unterminated string");
+        const char d = FText[FPos];
+        if (d == '\0') Fail(Here(), "NUL byte in input");
+        if (d == '\'') {
+          if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') {
+            out += '\'';
+            FPos += 2;
+            continue;
+          }
+          ++FPos;
+          break;
+        }
+        const std::size_t n = Utf8SequenceLength(FText, FPos);
+        if (n == 0) Fail(Here(), "invalid UTF-8 in string");
+        out.append(FText.substr(FPos, n));
+        FPos += n;
+      }
+    } else if (c == '#') {
+      const TSourcePos at = Here();
+      ++FPos;
+      std::uint32_t code = 0;
+      const bool hex = FPos < FText.size() && FText[FPos] == '$';
+      if (hex) ++FPos;
+      const std::size_t start = FPos;
+      while (FPos < FText.size()) {
+        const int digit = hex ? HexValue(FText[FPos]) : (IsDigit(FText[FPos]) ? FText[FPos] - '0' : -1);
+        if (digit < 0) break;
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+        ++FPos;
+      }
+      if (FPos == start) Fail(at, "expected a character code after '#'");
+      if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        Fail(at, "character code " +
+                     std::string(FText.substr(at.Column - 1 + FLineStart, FPos - (at.Column - 1 + FLineStart))) +
+                     " is not a Unicode character");
+      AppendUtf8(out, code);
+    } else {
+      break;
+    }
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+// Reading a text form description (host/form_lexer.h gives the tokens):
+//
+//   object Form1: TForm1            the root: a form class
+//     Left = 200                    Name = value, in stored order
+//     Font.Style = [fsBold]         a dotted name reaches a sub-object's property
+//     object Timer1: TTimer         an owned component, nested at most kMaxObjectDepth
+//       OnTimer = Timer1Timer       an event names a published method of the root
+//     end
+//   end
+//
+// Each component is created by its registered class with the root as owner and, for a
+// control, the nearest enclosing form or windowed control as parent; it is named, stored
+// into the root's published field of that name, and its values are applied in stored
+// order through the property writers (the setters) while it is csLoading and csReading.
+// When everything is read, the root is scaled to the screen (host/form_scaling.h), then
+// Loaded() runs for the root and every component in creation order and csLoading ends.
+//
+// Errors: a malformed description throws EFormError ("NAME:LINE:COL: message"). The
+// components created by the failed read are destroyed and the root's fields that held
+// them are reset first, so nothing half-built is left behind; exceptions of the setters
+// themselves (EOutOfResources from a timer) go on to the caller unchanged after the same
+// clean-up.
+
+#include <memory>
+#include <string_view>
+
+#include "host/controls/form.h"
+#include "host/streaming/form_lexer.h"
+
+namespace host {
+
+constexpr int kMaxObjectDepth = 32;
+
+// Reads a description whose root object is of root's class into root (a form's
+// constructor reads its own description so). sourceName names the text in messages.
+void ReadForm(TForm& root, std::string_view text, std::string_view sourceName);
+// Creates the root by the class the description names, without an owner, and reads the
+// description into it.
+std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName);
+// ReadForm from the named resource; the resource name is the source name. Throws
+// std::runtime_error when there is no such resource.
+void ReadFormResource(TForm& root, std::string_view resourceName);
+
+}  // namespace host

@@ -1,0 +1,106 @@
+#include "host/streaming/form_writer.h"
+
+#include <stdexcept>
+
+#include "host/streaming/class_registry.h"
+#include "host/core/color.h"
+
+namespace host {
+namespace {
+
+std::string QuoteString(const std::string& text) {
+  if (text.empty()) return "''";
+  std::string out;
+  bool quoted = false;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      if (quoted) out += '\'';
+      quoted = false;
+      out += '#' + std::to_string(u);
+    } else {
+      if (!quoted) out += '\'';
+      quoted = true;
+      out += c;
+      if (c == '\'') out += '\'';
+    }
+  }
+  if (quoted) out += '\'';
+  return out;
+}
+
+std::string FormatValue(const TPropInfo& row, const TPersistent& object) {
+  const TPropertyType& type = *row.Type;
+  switch (type.Kind) {
+    case pkEvent:
+      return row.HandlerName(object);
+    case pkString:
+      return QuoteString(row.Get(object).Text);
+    case pkComponent:
+      return row.Get(object).Text;
+    default:
+      break;
+  }
+  const std::int64_t v = row.Get(object).Ordinal;
+  switch (type.Kind) {
+    case pkEnumeration:
+    case pkBoolean:
+      // A value outside the enumeration (set from code) has no name a reader would take
+      // back: refuse to write a description that could not be read.
+      if (v < 0 || static_cast<std::size_t>(v) >= type.Names.size())
+        throw std::invalid_argument(row.Name + ": " + std::to_string(v) + " is not a value of " + type.Name);
+      return type.Names[static_cast<std::size_t>(v)];
+    case pkSet: {
+      std::string out = "[";
+      for (std::size_t i = 0; i < type.Names.size(); ++i)
+        if ((v >> i) & 1) out += (out.size() > 1 ? ", " : "") + type.Names[i];
+      return out + "]";
+    }
+    case pkColor:
+      if (std::optional<std::string_view> name = ColorToIdent(static_cast<TColor>(v))) return std::string(*name);
+      return std::to_string(v);
+    default:
+      return std::to_string(v);
+  }
+}
+
+void WriteProperties(std::string& out, const TPersistent& object, const TPropertyTable& table,
+                     const std::string& prefix, const std::string& indent) {
+  for (const TPropInfo& row : table.Rows()) {
+    if (!row.IsStored(object)) continue;
+    if (row.Type->Kind == pkObject) {
+      if (const TPersistent* sub = row.Object(object))
+        WriteProperties(out, *sub, *row.ObjectProperties, prefix + row.Name + ".", indent);
+      continue;
+    }
+    out += indent + prefix + row.Name + " = " + FormatValue(row, object) + "\n";
+  }
+}
+
+void WriteObject(std::string& out, const TComponent& c, const std::string& indent) {
+  const TComponentClass* cls = FindClass(c.ClassName());
+  if (!cls) throw std::invalid_argument(std::string("class ") + c.ClassName() + " is not registered");
+  if (c.Name().empty())
+    throw std::invalid_argument(std::string("a component of class ") + c.ClassName() + " has no name");
+  out += indent + "object " + c.Name() + ": " + cls->Name + "\n";
+  try {
+    WriteProperties(out, c, *cls->Properties, "", indent + "  ");
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(c.Name() + "." + e.what());
+  }
+}
+
+}  // namespace
+
+std::string WriteForm(const TComponent& root) {
+  std::string out;
+  WriteObject(out, root, "");
+  for (int i = 0; i < root.ComponentCount(); ++i) {
+    WriteObject(out, *root.Components(i), "  ");
+    out += "  end\n";
+  }
+  out += "end\n";
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,22 @@
+#pragma once
+// Writing a live form as a text form description (the format host/form_reader.h reads).
+//
+// The root is written with its owned components in creation order, one level deep. Each
+// object's properties are written in published order, each only when its stored condition
+// holds and its value differs from the declared default (host/property_table.h); a
+// sub-object (the font) is written as dotted names, each sub-property by its own rule.
+// Strings are quoted, with '' for a quote and #n for control characters; colours are
+// written by name where they have one, else as a signed integer; sets as [a, b].
+
+#include <string>
+
+#include "host/core/component.h"
+
+namespace host {
+
+// Throws std::invalid_argument when a component's class is not registered, a component
+// has no name, or a stored value lies outside its enumeration (as only code can set it);
+// the message names the component and the property.
+std::string WriteForm(const TComponent& root);
+
+}  // namespace host

@@ -1,0 +1,94 @@
+#include "host/streaming/property_table.h"
+
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "host/graphics/font.h"
+#include "host/streaming/form_lexer.h"
+
+namespace host {
+namespace {
+
+TPropertyType IntegerType(std::string name, std::int64_t min, std::int64_t max) {
+  return TPropertyType{std::move(name), pkInteger, min, max, {}};
+}
+
+}  // namespace
+
+const TPropertyType& ShortIntType() {
+  static const TPropertyType t = IntegerType("ShortInt", -128, 127);
+  return t;
+}
+const TPropertyType& SmallIntType() {
+  static const TPropertyType t = IntegerType("SmallInt", -32768, 32767);
+  return t;
+}
+const TPropertyType& LongintType() {
+  static const TPropertyType t =
+      IntegerType("Longint", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  return t;
+}
+const TPropertyType& CardinalType() {
+  static const TPropertyType t = IntegerType("Cardinal", 0, std::numeric_limits<std::uint32_t>::max());
+  return t;
+}
+const TPropertyType& BooleanType() {
+  static const TPropertyType t{"Boolean", pkBoolean, 0, 1, {"False", "True"}};
+  return t;
+}
+const TPropertyType& ColorType() {
+  static const TPropertyType t{
+      "TColor", pkColor, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), {}};
+  return t;
+}
+const TPropertyType& StringType() {
+  static const TPropertyType t{"string", pkString, 0, 0, {}};
+  return t;
+}
+const TPropertyType& NotifyEventType() {
+  static const TPropertyType t{"TNotifyEvent", pkEvent, 0, 0, {}};
+  return t;
+}
+const TPropertyType& ObjectType(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<TPropertyType>> types;
+  auto& t = types[name];
+  if (!t) t = std::make_unique<TPropertyType>(TPropertyType{name, pkObject, 0, 0, {}});
+  return *t;
+}
+
+bool TPropInfo::IsStored(const TPersistent& object) const {
+  if (!StoredCondition(object)) return false;
+  switch (Type->Kind) {
+    case pkObject:
+      return true;
+    case pkEvent:
+      return !HandlerName(object).empty();
+    case pkString:
+    case pkComponent:
+      return !Get(object).Text.empty();
+    default:
+      return !Default || Get(object).Ordinal != *Default;
+  }
+}
+
+const TPropInfo* TPropertyTable::Find(std::string_view name) const {
+  for (const TPropInfo& row : FRows)
+    if (SameText(row.Name, name)) return &row;
+  return nullptr;
+}
+
+const TPropertyTable& FontProperties() {
+  static const TPropertyType styles{"TFontStyles", pkSet, 0, 0, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
+  static const TPropertyType pitch{"TFontPitch", pkEnumeration, 0, 0, {"fpDefault", "fpVariable", "fpFixed"}};
+  static const TPropertyTable table({
+      OrdinalProperty("Color", ColorType(), &TFont::Color, &TFont::SetColor),
+      OrdinalProperty("Height", SmallIntType(), &TFont::Height, &TFont::SetHeight),
+      StringProperty("Name", &TFont::Name, &TFont::SetName),
+      OrdinalProperty("Pitch", pitch, &TFont::Pitch, &TFont::SetPitch, fpDefault),
+      OrdinalProperty("Style", styles, &TFont::Style, &TFont::SetStyle),
+  });
+  return table;
+}
+
+}  // namespace host

@@ -1,0 +1,170 @@
+#include "host/window/application.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <memory>
+
+#include "host/streaming/form_scaling.h"
+#include "host/window/sdl_timer_service.h"
+#include "host/window/sdl_window_backend.h"
+
+namespace host {
+namespace {
+
+TApplication& TheApplication() {
+  static TApplication application;
+  return application;
+}
+
+// The screen's logical pixels per inch: what the desktop asks programs to design for
+// (the X resource Xft.dpi, as desktops set it for high-density screens), or 96 when it
+// says nothing. The monitor's physical density is not used: it is rarely what a user
+// chose, and a few percent off would rescale every form.
+int QueryScreenPixelsPerInch() {
+  constexpr int kDefault = 96;
+  if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return kDefault;
+  struct Display;
+  using OpenDisplayFn = Display* (*)(const char*);
+  using ResourceStringFn = char* (*)(Display*);
+  using CloseDisplayFn = int (*)(Display*);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return kDefault;
+  auto openDisplay = reinterpret_cast<OpenDisplayFn>(SDL_LoadFunction(x11, "XOpenDisplay"));
+  auto resourceString = reinterpret_cast<ResourceStringFn>(SDL_LoadFunction(x11, "XResourceManagerString"));
+  auto closeDisplay = reinterpret_cast<CloseDisplayFn>(SDL_LoadFunction(x11, "XCloseDisplay"));
+  if (!openDisplay || !resourceString || !closeDisplay) return kDefault;
+  Display* display = openDisplay(nullptr);
+  if (!display) return kDefault;
+  int dpi = kDefault;
+  if (const char* resources = resourceString(display)) {
+    // One "name:\tvalue" entry per line.
+    for (const char* line = resources; *line;) {
+      const char* end = std::strchr(line, '\n');
+      const std::string entry(line, end ? end - line : std::strlen(line));
+      if (entry.rfind("Xft.dpi:", 0) == 0) {
+        const double value = std::atof(entry.c_str() + 8);
+        if (value >= 48 && value <= 480) dpi = static_cast<int>(std::lround(value));
+      }
+      if (!end) break;
+      line = end + 1;
+    }
+  }
+  closeDisplay(display);
+  return dpi;
+}
+
+bool HasEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+}  // namespace
+
+TApplication* Application = &TheApplication();
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FMainForm = nullptr;
+  if (FInitialized) {
+    SetWindowBackendFactory(nullptr);
+    SetTimerService(nullptr);
+    delete FTimers;
+    SDL_Quit();
+  }
+}
+
+void TApplication::Initialize() {
+  if (FInitialized) return;
+  // A desktop program, not a game: leave the screen saver and compositing alone, and let
+  // the first click on an inactive window reach it.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // The window system's own framebuffer: exact pixels, and no second window made behind the
+  // first for a GL texture.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Closing a window is the form's business; the main form's close ends the loop.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // A desktop window or nothing: no console or off-screen driver stands in for a missing
+  // display. SDL_VIDEODRIVER in the environment still decides.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  if (!HasEnvironment("SDL_VIDEODRIVER") && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
+    throw EWindowSystemError("cannot reach the window system: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
+  if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
+  TSdlWindowBackend::PrepareWindowSystem();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0)
+    throw EWindowSystemError(std::string("cannot reach the window system: ") + SDL_GetError());
+  FInitialized = true;
+  SetScreenPixelsPerInch(QueryScreenPixelsPerInch());
+  FTimers = new TSdlTimerService();
+  SetTimerService(FTimers);
+  SetWindowBackendFactory(
+      [](TForm& form) -> std::unique_ptr<TWindowBackend> { return std::make_unique<TSdlWindowBackend>(form); });
+}
+
+void TApplication::SetTitle(const std::string& value) {
+  if (value == FTitle) return;
+  FTitle = value;
+  if (FInitialized) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
+}
+
+void TApplication::FormCreated(TForm* form) {
+  if (FMainForm) return;
+  FMainForm = form;
+  form->HandleNeeded();
+}
+
+void TApplication::FormClosed(TForm* form) {
+  if (form == FMainForm) Terminate();
+}
+
+void TApplication::Dispatch(const SDL_Event& event) {
+  if (TSdlWindowBackend::HandleEvent(event)) return;
+  // SDL turns SIGINT and SIGTERM into a quit request: the program ends as when the main
+  // form is closed.
+  if (event.type == SDL_QUIT && FMainForm) FMainForm->Close();
+}
+
+void TApplication::ProcessMessages() {
+  if (!FInitialized) return;
+  SDL_Event event;
+  while (!FTerminated && SDL_PollEvent(&event)) Dispatch(event);
+  if (!FTerminated && FTimers) FTimers->RunDueTicks();
+}
+
+void TApplication::Run() {
+  if (FInitialized && FMainForm) {
+    FMainForm->Show();
+    SDL_Event event;
+    // Sleeps until a window event arrives or the next timer tick is due; ticks run here,
+    // on this thread, between window events.
+    while (!FTerminated) {
+      const int sleepMs = FTimers->MsUntilNextTick();
+      if (sleepMs < 0) {
+        if (!SDL_WaitEvent(&event)) break;  // the event queue failed: nothing more will come
+        Dispatch(event);
+      } else if (SDL_WaitEventTimeout(&event, sleepMs)) {
+        Dispatch(event);
+      }
+      if (!FTerminated) FTimers->RunDueTicks();
+    }
+  }
+  // The exit clean-up: the forms go, with their controls and timers.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  FMainForm = nullptr;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  std::fprintf(stderr, "%s: %s\n", FTitle.empty() ? "error" : FTitle.c_str(), error.what());
+  std::fflush(stderr);
+  if (FInitialized) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, FTitle.c_str(), error.what(), nullptr);
+}
+
+}  // namespace host

@@ -1,0 +1,102 @@
+#pragma once
+// TApplication: the program as a whole. It connects to the window system, creates the
+// forms it owns, runs the message loop until its main form closes and then destroys the
+// forms. The one instance is the global Application.
+//
+// Without Initialize() the application is headless: forms get no window, timers never
+// fire and Run() returns at once (tests and tools use it so).
+
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "host/core/component.h"
+#include "host/controls/form.h"
+
+union SDL_Event;
+
+namespace host {
+
+class TSdlTimerService;
+
+// The window system could not be reached; the message names the reason.
+class EWindowSystemError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TApplication : public TComponent, public TFormOwner {
+ public:
+  TApplication();
+  ~TApplication() override;
+  const char* ClassName() const override { return "TApplication"; }
+
+  // Host preparation: connects to the window system, so that forms get windows and
+  // timers tick, and sets the screen's pixels per inch that forms are scaled to (the
+  // desktop's logical Xft.dpi, 96 when it sets none). Throws EWindowSystemError when no
+  // window system can be reached, before any window exists. Calling it again does nothing.
+  void Initialize();
+  bool Initialized() const { return FInitialized; }
+
+  // The program's title: the caption of error boxes and the name the window system
+  // knows the program by.
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& value);
+
+  // Creates a form of class T (constructed with this application as owner) into
+  // reference. The reference holds the new object before its constructor runs; if the
+  // constructor throws, the reference is reset to null, the partly built form is freed
+  // and the exception goes on to the caller. The first form created becomes the main
+  // form; its window is created here and stays hidden until Run().
+  template <class T>
+  void CreateForm(T*& reference);
+
+  TForm* MainForm() const { return FMainForm; }
+  // Shows the main form and handles messages (paint, mouse, timer ticks) one at a time,
+  // sleeping while there are none, until the main form closes or Terminate() is called;
+  // then destroys the forms. Returns at once without a main form or a window system.
+  void Run();
+  // Handles every message already waiting, without sleeping.
+  void ProcessMessages();
+  // Ends Run() once the message being handled is done.
+  void Terminate() { FTerminated = true; }
+  bool Terminated() const { return FTerminated; }
+
+  // Reports an error that ends the program: one line on standard error, then a modal
+  // error box captioned with Title(), when a window system is connected.
+  void ShowException(const std::exception& error);
+
+  // Called by a form when it closes; closing the main form ends Run().
+  void FormClosed(TForm* form) override;
+
+ private:
+  void FormCreated(TForm* form);
+  void Dispatch(const SDL_Event& event);
+
+  std::string FTitle;
+  TForm* FMainForm = nullptr;
+  bool FInitialized = false;
+  bool FTerminated = false;
+  TSdlTimerService* FTimers = nullptr;
+};
+
+extern TApplication* Application;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+  // Allocate, publish, then construct: the form's own code may already use reference.
+  void* memory = ::operator new(sizeof(T));
+  reference = static_cast<T*>(memory);
+  try {
+    ::new (memory) T(this);
+  } catch (...) {
+    // The constructed parts are already destroyed; only the memory is left.
+    reference = nullptr;
+    ::operator delete(memory);
+    throw;
+  }
+  FormCreated(reference);
+}
+
+}  // namespace host

@@ -1,0 +1,303 @@
+#include "host/window/sdl_window_backend.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "host/window/application.h"
+#include "host/controls/form.h"
+#include "host/window/main_icon.h"
+
+namespace host {
+namespace {
+
+// The backend of each open window, by SDL window id. Never destroyed: windows may still
+// close while static objects are destroyed at exit.
+std::map<Uint32, TSdlWindowBackend*>& Windows() {
+  static auto* windows = new std::map<Uint32, TSdlWindowBackend*>;
+  return *windows;
+}
+
+TSdlWindowBackend* BackendOf(Uint32 windowId) {
+  auto it = Windows().find(windowId);
+  return it == Windows().end() ? nullptr : it->second;
+}
+
+void SetIcon(SDL_Window* window) {
+  const TIconImage& icon = MainIcon();
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, TIconImage::kSize, TIconImage::kSize, 8, SDL_PIXELFORMAT_INDEX8);
+  if (!surface) return;
+  SDL_Color colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = SDL_Color{icon.Palette[i].R, icon.Palette[i].G, icon.Palette[i].B, 255};
+  SDL_SetPaletteColors(surface->format->palette, colours, 0, 16);
+  for (int y = 0; y < TIconImage::kSize; ++y)
+    std::copy(icon.Pixels[y].begin(), icon.Pixels[y].end(), static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int OnX11Error(Display*, XErrorEvent* error) {
+  constexpr unsigned char kSendEventRequest = 25;  // X_SendEvent
+  if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
+  static bool reported = false;
+  if (!reported)
+    std::fprintf(stderr, "relief-text: X error %d on request %d (further X errors are not reported)\n",
+                 error->error_code, error->request_code);
+  reported = true;
+  return 0;
+}
+
+// The _MOTIF_WM_HINTS property (five 32-bit items: flags, functions, decorations, input
+// mode, status), which X window managers read for the functions and buttons a window
+// offers. libX11 is loaded by name, as SDL itself does, so the program needs no link
+// to it.
+void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
+  using InternAtomFn = Atom (*)(Display*, const char*, Bool);
+  using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return;
+  auto internAtom = reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
+  auto changeProperty = reinterpret_cast<ChangePropertyFn>(SDL_LoadFunction(x11, "XChangeProperty"));
+  if (!internAtom || !changeProperty) return;
+
+  constexpr unsigned long kHintFunctions = 1, kHintDecorations = 2;
+  constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
+  constexpr unsigned long kDecorBorder = 2, kDecorResizeH = 4, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32,
+                          kDecorMaximize = 64;
+  unsigned long functions = kFuncResize | kFuncMove;
+  unsigned long decorations = kDecorBorder | kDecorResizeH | kDecorTitle;
+  if (icons.Contains(biSystemMenu)) {
+    functions |= kFuncClose;
+    decorations |= kDecorMenu;
+  }
+  if (icons.Contains(biMinimize)) {
+    functions |= kFuncMinimize;
+    decorations |= kDecorMinimize;
+  }
+  if (icons.Contains(biMaximize)) {
+    functions |= kFuncMaximize;
+    decorations |= kDecorMaximize;
+  }
+  // Xlib takes 32-bit property items as longs.
+  const long hints[5] = {static_cast<long>(kHintFunctions | kHintDecorations), static_cast<long>(functions),
+                         static_cast<long>(decorations), 0, 0};
+  const Atom atom = internAtom(display, "_MOTIF_WM_HINTS", False);
+  changeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+}
+#endif
+
+TShiftState ShiftState(Uint32 buttons) {
+  const SDL_Keymod keys = SDL_GetModState();
+  TShiftState shift = 0;
+  if (keys & KMOD_SHIFT) shift |= ssShift;
+  if (keys & KMOD_ALT) shift |= ssAlt;
+  if (keys & KMOD_CTRL) shift |= ssCtrl;
+  if (buttons & SDL_BUTTON_LMASK) shift |= ssLeft;
+  if (buttons & SDL_BUTTON_RMASK) shift |= ssRight;
+  if (buttons & SDL_BUTTON_MMASK) shift |= ssMiddle;
+  return shift;
+}
+
+constexpr Uint32 kButtonMasks = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK;
+
+}  // namespace
+
+TSdlWindowBackend::TSdlWindowBackend(TForm& form) : FForm(form) {
+  const TRect client = form.ClientRect();
+  // A new X window is placed by its outer corner: the window manager puts its frame at
+  // the requested position.
+  FWindow = SDL_CreateWindow(form.Caption().c_str(), form.Left(), form.Top(), std::max(1, client.Width()),
+                             std::max(1, client.Height()), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!FWindow) throw EWindowSystemError(std::string("cannot create a window: ") + SDL_GetError());
+  Windows()[SDL_GetWindowID(FWindow)] = this;
+  SetIcon(FWindow);
+}
+
+TSdlWindowBackend::~TSdlWindowBackend() {
+  Windows().erase(SDL_GetWindowID(FWindow));
+  SDL_DestroyWindow(FWindow);
+}
+
+void TSdlWindowBackend::Present(const TRect& clientRect) {
+  cairo_surface_t* source = FForm.Surface();
+  SDL_Surface* target = SDL_GetWindowSurface(FWindow);
+  if (!source || !target) return;
+  cairo_surface_flush(source);
+  const int width = cairo_image_surface_get_width(source);
+  const int height = cairo_image_surface_get_height(source);
+  // Cairo's RGB24 is SDL's RGB888: 32-bit native-endian words 0x00RRGGBB.
+  SDL_Surface* image =
+      SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source), width, height, 32,
+                                         cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_RGB888);
+  if (!image) return;
+  const int left = std::max(0, clientRect.Left), top = std::max(0, clientRect.Top);
+  const int right = std::min({clientRect.Right, width, target->w}),
+            bottom = std::min({clientRect.Bottom, height, target->h});
+  if (right > left && bottom > top) {
+    SDL_Rect rect{left, top, right - left, bottom - top};
+    SDL_Rect to = rect;
+    SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(image, &rect, target, &to);
+    SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
+  }
+  SDL_FreeSurface(image);
+}
+
+void TSdlWindowBackend::SetVisible(bool visible) {
+  if (visible) {
+    ApplyBorderIcons();
+    SDL_ShowWindow(FWindow);
+  } else {
+    SDL_HideWindow(FWindow);
+  }
+}
+
+void TSdlWindowBackend::SetCaption(const std::string& caption) { SDL_SetWindowTitle(FWindow, caption.c_str()); }
+
+void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
+  if (FFollowing) return;
+  const TRect client = FForm.ClientRect();
+  (void)width;
+  (void)height;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(FWindow, &w, &h);
+  if (w != client.Width() || h != client.Height())
+    SDL_SetWindowSize(FWindow, std::max(1, client.Width()), std::max(1, client.Height()));
+  int frameLeft = 0, frameTop = 0;
+  FrameOffsets(frameLeft, frameTop);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(FWindow, &x, &y);
+  // SDL places a window by its client area.
+  if (x != left + frameLeft || y != top + frameTop) SDL_SetWindowPosition(FWindow, left + frameLeft, top + frameTop);
+}
+
+void TSdlWindowBackend::FrameOffsets(int& left, int& top) const {
+  int bottom = 0, right = 0;
+  left = top = 0;
+  if (SDL_GetWindowBordersSize(FWindow, &top, &left, &bottom, &right) != 0) left = top = 0;
+}
+
+void TSdlWindowBackend::ApplyBorderIcons() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+    SetMotifHints(info.info.x11.display, info.info.x11.window, FForm.BorderIcons());
+#endif
+}
+
+void TSdlWindowBackend::FollowWindow() {
+  int x = 0, y = 0, w = 0, h = 0, frameLeft = 0, frameTop = 0;
+  SDL_GetWindowPosition(FWindow, &x, &y);
+  SDL_GetWindowSize(FWindow, &w, &h);
+  FrameOffsets(frameLeft, frameTop);
+  const TRect client = FForm.ClientRect();
+  const int width = w + FForm.Width() - client.Width();
+  const int height = h + FForm.Height() - client.Height();
+  FFollowing = true;
+  FForm.SetBounds(x - frameLeft, y - frameTop, width, height);
+  FFollowing = false;
+}
+
+void TSdlWindowBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+      Present(FForm.ClientRect());
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FollowWindow();
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      FForm.Close();
+      break;
+    default:
+      break;
+  }
+}
+
+void TSdlWindowBackend::MouseButton(bool down, std::uint8_t sdlButton, std::uint8_t clicks, int x, int y) {
+  TMouseMessage message;
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      message.Button = mbLeft;
+      break;
+    case SDL_BUTTON_RIGHT:
+      message.Button = mbRight;
+      break;
+    case SDL_BUTTON_MIDDLE:
+      message.Button = mbMiddle;
+      break;
+    default:
+      return;
+  }
+  // SDL's button state may already be ahead of this event; the event's own button decides.
+  Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  buttons = down ? buttons | SDL_BUTTON(sdlButton) : buttons & ~SDL_BUTTON(sdlButton);
+  message.Kind = down ? mmButtonDown : mmButtonUp;
+  message.Shift = ShiftState(buttons);
+  message.X = x;
+  message.Y = y;
+  // Clicks count on: 2 is a double-click, 3 starts again as a single press.
+  message.DoubleClick = down && clicks >= 2 && clicks % 2 == 0;
+  // Keep the moves and the release while a button is held, also outside the window.
+  SDL_CaptureMouse((buttons & kButtonMasks) ? SDL_TRUE : SDL_FALSE);
+  FForm.MouseMessage(message);
+}
+
+void TSdlWindowBackend::MouseMotion(std::uint32_t buttons, int x, int y) {
+  TMouseMessage message;
+  message.Kind = mmMove;
+  message.Shift = ShiftState(buttons);
+  message.X = x;
+  message.Y = y;
+  FForm.MouseMessage(message);
+}
+
+void TSdlWindowBackend::PrepareWindowSystem() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return;
+  if (auto setErrorHandler = reinterpret_cast<SetErrorHandlerFn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
+    setErrorHandler(OnX11Error);
+#endif
+}
+
+bool TSdlWindowBackend::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT:
+      if (TSdlWindowBackend* backend = BackendOf(event.window.windowID)) {
+        backend->HandleWindowEvent(event.window);
+        return true;
+      }
+      return false;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) return false;
+      if (TSdlWindowBackend* backend = BackendOf(event.button.windowID)) {
+        backend->MouseButton(event.type == SDL_MOUSEBUTTONDOWN, event.button.button, event.button.clicks,
+                             event.button.x, event.button.y);
+        return true;
+      }
+      return false;
+    case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) return false;
+      if (TSdlWindowBackend* backend = BackendOf(event.motion.windowID)) {
+        backend->MouseMotion(event.motion.state, event.motion.x, event.motion.y);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#pragma once
+// TSdlWindowBackend: a form's top-level window through SDL2. The window's client area is
+// the form's client area (the window manager draws its own frame around it) and shows
+// the form's off-screen surface: the whole of it on expose, the painted rectangle after
+// a repaint.
+//
+// The outer position is the form's Left and Top: the window manager's frame is placed
+// there, as it would be the host's own frame. The window follows the form's bounds, and
+// the form follows the window when the user moves or resizes it (a resize recreates the
+// form's surface and repaints it; no control moves). Closing the window closes the form.
+//
+// Mouse events become the form's mouse messages in client coordinates, with the Shift,
+// Ctrl and Alt keys and the three buttons in Shift; SDL's click count marks the second
+// press of a double-click. While a button is held the window captures the mouse, so
+// moves and the release outside the window still arrive, with coordinates outside the
+// client area.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/controls/window_backend.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_WindowEvent;
+
+namespace host {
+
+class TSdlWindowBackend final : public TWindowBackend {
+ public:
+  // Creates the window, hidden, with the form's caption, bounds and the program's icon.
+  // Throws EWindowSystemError when SDL cannot make it. SDL video must be initialised.
+  explicit TSdlWindowBackend(TForm& form);
+  ~TSdlWindowBackend() override;
+
+  void Present(const TRect& clientRect) override;
+  // Showing applies the form's BorderIcons first (no maximize box without biMaximize,
+  // where the window manager honours the hint).
+  void SetVisible(bool visible) override;
+  void SetCaption(const std::string& caption) override;
+  void SetBounds(int left, int top, int width, int height) override;
+
+  SDL_Window* Window() const { return FWindow; }
+
+  // Hands a window or mouse event to the backend of the window it concerns; returns false
+  // when it concerns no window of a form.
+  static bool HandleEvent(const SDL_Event& event);
+  // Before SDL's video starts: on X11, errors that the server reports asynchronously for
+  // a window that is already gone (SDL's wake-up message to a window being destroyed,
+  // read back when SDL closes its connections at exit) are ignored instead of ending the
+  // program with exit code 1, as Xlib's default handler would; any other X error is
+  // reported on standard error once and the program goes on. SDL chains its own handler
+  // to this one and puts it back when it shuts down.
+  static void PrepareWindowSystem();
+
+ private:
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void MouseButton(bool down, std::uint8_t sdlButton, std::uint8_t clicks, int x, int y);
+  void MouseMotion(std::uint32_t buttons, int x, int y);
+  // The window manager's frame around the client area: left and top widths.
+  void FrameOffsets(int& left, int& top) const;
+  void FollowWindow();
+  void ApplyBorderIcons();
+
+  TForm& FForm;
+  SDL_Window* FWindow = nullptr;
+  // Set while the form takes over bounds from the window, so that they are not sent back.
+  bool FFollowing = false;
+};
+
+}  // namespace host
