@@ -1,19 +1,101 @@
-// An outside program: a headless form with one label, which must come out sunken.
+// An outside program built against the installed package: one relief-text label on a
+// headless form, painted into an image. The face colour must land inside the label and
+// only there, and the form's colour must stay around it. Built with CONSUMER_WINDOW, the
+// form comes from the window library's application object, headless without Initialize().
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <host/host.h>
+#include <host/output/form_render.h>
 #include <relief_text/relief_text.h>
+#include <relief_text/version.h>
+#ifdef CONSUMER_WINDOW
+#include <host/window/application.h>
+#endif
 
-int main() {
-  auto* form = new host::TForm(nullptr);
+namespace {
+
+constexpr int kLeft = 20, kTop = 10, kWidth = 160, kHeight = 40;
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "consumer: %s\n", why.c_str());
+  return 1;
+}
+
+// The pixel at (x, y) of an RGB image surface as 0x00RRGGBB.
+std::uint32_t Pixel(cairo_surface_t* image, int x, int y) {
+  const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+  std::uint32_t pixel;
+  std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+  return pixel & 0xFFFFFF;
+}
+
+std::uint32_t Rgb(host::TColor colour) {
+  const host::TRgb c = host::ColorToRgbBytes(colour);
+  return (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B;
+}
+
+int CheckLabel(host::TForm* form) {
+  form->SetClientWidth(200);
+  form->SetClientHeight(60);
+  form->SetColor(host::clSilver);
   auto* label = new relief_text::TReliefText(form);
   label->SetParent(form);
+  label->SetBounds(kLeft, kTop, kWidth, kHeight);
   label->SetCaption("Outside");
-  label->SetEffectStyle(relief_text::esSunken);
+  label->Font()->SetName("Arial");
+  label->Font()->SetHeight(-27);
+  label->SetParentFont(false);
+  // Yellow and blue copies under a red face: the pure red pixels are the face's own.
+  label->SetColourHighlight(host::clYellow);
+  label->SetColourShadow(host::clBlue);
+  label->Font()->SetColor(host::clRed);
   form->HandleNeeded();
   form->Show();
-  const bool ok = label->DirectionHighlight() == relief_text::edDownRight && label->Font()->Name() == "Times New Roman";
+
+  cairo_surface_t* image = host::RenderToImage(*form);
+  if (!image || cairo_image_surface_get_width(image) != 200 || cairo_image_surface_get_height(image) != 60)
+    return Fail("no 200 x 60 image of the form");
+  int faceInside = 0, faceOutside = 0, inkOutside = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const bool inside = x >= kLeft && x < kLeft + kWidth && y >= kTop && y < kTop + kHeight;
+      const std::uint32_t p = Pixel(image, x, y);
+      if (p == Rgb(host::clRed)) ++(inside ? faceInside : faceOutside);
+      if (!inside && p != Rgb(host::clSilver)) ++inkOutside;
+    }
+  cairo_surface_destroy(image);
+  std::printf("consumer: %d face pixels inside the label, %d outside, %d other pixels outside\n", faceInside,
+              faceOutside, inkOutside);
+  if (faceInside < 50) return Fail("the face colour is missing from the label");
+  if (faceOutside != 0 || inkOutside != 0) return Fail("the paint left the label's rectangle");
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  const std::string version = std::to_string(RELIEF_TEXT_VERSION_MAJOR) + "." +
+                              std::to_string(RELIEF_TEXT_VERSION_MINOR) + "." +
+                              std::to_string(RELIEF_TEXT_VERSION_PATCH);
+  if (version != RELIEF_TEXT_VERSION_STRING) return Fail("version numbers and string differ");
+  if (version != CONSUMER_EXPECTED_VERSION)
+    return Fail("header version " + version + ", package version " CONSUMER_EXPECTED_VERSION);
+#ifdef CONSUMER_WINDOW
+  host::TApplication application;
+  host::TForm* form = nullptr;
+  application.CreateForm(form);
+  const int rc = CheckLabel(form);
+  application.Run();  // headless: returns at once
+#else
+  auto* form = new host::TForm(nullptr);
+  const int rc = CheckLabel(form);
   delete form;
-  std::puts(ok ? "consumer: ok" : "consumer: wrong state");
-  return ok ? 0 : 1;
+#endif
+  if (rc == 0) std::puts("consumer: ok " RELIEF_TEXT_VERSION_STRING);
+  return rc;
 }
