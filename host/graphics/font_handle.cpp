@@ -77,7 +77,7 @@ TLogFont UnpackLogFont(const std::uint8_t* bytes, std::size_t count) {
 char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   const unsigned char b0 = byte(pos);
-  int len = 0;
+  std::size_t len = 0;
   char32_t cp = 0;
   if (b0 < 0x80) {
     ++pos;
@@ -99,7 +99,7 @@ char32_t DecodeUtf8(std::string_view s, std::size_t& pos) {
     ++pos;
     return 0xFFFD;
   }
-  for (int i = 1; i < len; ++i) {
+  for (std::size_t i = 1; i < len; ++i) {
     const unsigned char b = byte(pos + i);
     if ((b & 0xC0) != 0x80) {
       ++pos;

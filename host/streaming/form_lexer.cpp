@@ -190,7 +190,8 @@ void TFormLexer::ScanInteger(TToken& token, bool negative) {
   if (FPos < FText.size() && (IsIdentChar(FText[FPos]) || FText[FPos] == '.'))
     Fail(Here(), "unexpected character '" + std::string(1, FText[FPos]) + "' in a number");
   if (overflow) Fail(token.Pos, "integer does not fit in 64 bits");
-  token.Text.assign(FText.substr(token.Pos.Column - 1 + FLineStart, FPos - (token.Pos.Column - 1 + FLineStart)));
+  token.Text.assign(FText.substr(static_cast<std::size_t>(token.Pos.Column - 1) + FLineStart,
+                                 FPos - (static_cast<std::size_t>(token.Pos.Column - 1) + FLineStart)));
   token.Integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
@@ -236,7 +237,8 @@ void TFormLexer::ScanString(TToken& token) {
       if (FPos == start) Fail(at, "expected a character code after '#'");
       if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         Fail(at, "character code " +
-                     std::string(FText.substr(at.Column - 1 + FLineStart, FPos - (at.Column - 1 + FLineStart))) +
+                     std::string(FText.substr(static_cast<std::size_t>(at.Column - 1) + FLineStart,
+                                              FPos - (static_cast<std::size_t>(at.Column - 1) + FLineStart))) +
                      " is not a Unicode character");
       AppendUtf8(out, code);
     } else {

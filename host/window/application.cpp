@@ -45,7 +45,7 @@ int QueryScreenPixelsPerInch() {
     // One "name:\tvalue" entry per line.
     for (const char* line = resources; *line;) {
       const char* end = std::strchr(line, '\n');
-      const std::string entry(line, end ? end - line : std::strlen(line));
+      const std::string entry(line, end ? static_cast<std::size_t>(end - line) : std::strlen(line));
       if (entry.rfind("Xft.dpi:", 0) == 0) {
         const double value = std::atof(entry.c_str() + 8);
         if (value >= 48 && value <= 480) dpi = static_cast<int>(std::lround(value));

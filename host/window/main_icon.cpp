@@ -23,8 +23,8 @@ constexpr std::uint8_t HexDigit(char c) { return static_cast<std::uint8_t>(c <= 
 
 TIconImage MakeMainIcon() {
   TIconImage icon{};
-  for (int y = 0; y < TIconImage::kSize; ++y)
-    for (int x = 0; x < TIconImage::kSize; ++x) icon.Pixels[y][x] = HexDigit(kRows[y][x]);
+  for (std::size_t y = 0; y < TIconImage::kSize; ++y)
+    for (std::size_t x = 0; x < TIconImage::kSize; ++x) icon.Pixels[y][x] = HexDigit(kRows[y][x]);
   // The standard 16-colour palette, in index order.
   icon.Palette = {{{0, 0, 0},
                    {128, 0, 0},

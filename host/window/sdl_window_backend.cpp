@@ -34,10 +34,12 @@ void SetIcon(SDL_Window* window) {
       SDL_CreateRGBSurfaceWithFormat(0, TIconImage::kSize, TIconImage::kSize, 8, SDL_PIXELFORMAT_INDEX8);
   if (!surface) return;
   SDL_Color colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = SDL_Color{icon.Palette[i].R, icon.Palette[i].G, icon.Palette[i].B, 255};
+  for (std::size_t i = 0; i < 16; ++i)
+    colours[i] = SDL_Color{icon.Palette[i].R, icon.Palette[i].G, icon.Palette[i].B, 255};
   SDL_SetPaletteColors(surface->format->palette, colours, 0, 16);
-  for (int y = 0; y < TIconImage::kSize; ++y)
-    std::copy(icon.Pixels[y].begin(), icon.Pixels[y].end(), static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+  for (std::size_t y = 0; y < TIconImage::kSize; ++y)
+    std::copy(icon.Pixels[y].begin(), icon.Pixels[y].end(),
+              static_cast<Uint8*>(surface->pixels) + y * static_cast<std::size_t>(surface->pitch));
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
 }
@@ -240,7 +242,7 @@ void TSdlWindowBackend::MouseButton(bool down, std::uint8_t sdlButton, std::uint
   }
   // SDL's button state may already be ahead of this event; the event's own button decides.
   Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-  buttons = down ? buttons | SDL_BUTTON(sdlButton) : buttons & ~SDL_BUTTON(sdlButton);
+  buttons = down ? buttons | SDL_BUTTON(sdlButton) : buttons & ~static_cast<Uint32>(SDL_BUTTON(sdlButton));
   message.Kind = down ? mmButtonDown : mmButtonUp;
   message.Shift = ShiftState(buttons);
   message.X = x;

@@ -3,16 +3,15 @@
 // only there, and the form's colour must stay around it. Built with CONSUMER_WINDOW, the
 // form comes from the window library's application object, headless without Initialize().
 #include <cairo.h>
+#include <host/host.h>
+#include <host/output/form_render.h>
+#include <relief_text/relief_text.h>
+#include <relief_text/version.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-#include <host/host.h>
-#include <host/output/form_render.h>
-#include <relief_text/relief_text.h>
-#include <relief_text/version.h>
 #ifdef CONSUMER_WINDOW
 #include <host/window/application.h>
 #endif

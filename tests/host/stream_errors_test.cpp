@@ -96,7 +96,7 @@ TEST_P(FormReaderErrors, NameSourceLineColumnAndWhatWasExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormReaderErrors, ::testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(FormReaderErrorsInto, AnExistingRootKeepsNoneOfTheFailedReadsComponents) {
   testing::RegisterProbeClasses();

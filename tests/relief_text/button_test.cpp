@@ -119,7 +119,7 @@ TEST_P(Button, FollowsItsStateTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Label, Button, ::testing::ValuesIn(kButtonCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 TEST(ButtonLabel, ClickHandlerRunsWhileTheLabelIsStillSunk) {
   TForm form(nullptr);

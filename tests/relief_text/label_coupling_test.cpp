@@ -237,7 +237,7 @@ TEST_P(Coupling, ChangesExactlyWhatItOwesAndRepaintsAsAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Label, Coupling, ::testing::ValuesIn(kCouplingCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         [](const auto& test) { return std::string(test.param.Name); });
 
 // Setting any own property to the value it holds does nothing at all.
 TEST_F(LabelOnForm, EqualValueChangesAndRepaintsNothing) {

@@ -48,7 +48,7 @@ TEST_F(PaintedLabel, LayersLieAtTheirOffsetsInShadowHighlightFaceOrder) {
     ASSERT_EQ(calls.size(), 3u);
     const TPoint expected[3] = {c.Shadow, c.Highlight, c.Face};
     const TColor colours[3] = {clNavy, clYellow, clRed};
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(calls[i].Rect, (TRect{expected[i].X, expected[i].Y, 80 + expected[i].X, 31 + expected[i].Y})) << i;
       EXPECT_EQ(calls[i].Colour, colours[i]) << i;
       EXPECT_EQ(calls[i].Text, "Raised");
@@ -180,8 +180,8 @@ TEST_F(PaintedLabel, LongCaptionsAreCutAndTheCentreSuffixShrinks) {
     Paint();
     const auto texts = Only(opTextOut);
     ASSERT_EQ(texts.size(), 3u);
-    const int joined =
-        measure.TextWidth(std::string(255, 'x').replace(static_cast<std::size_t>(length), 255, 255 - length, ' '));
+    const int joined = measure.TextWidth(std::string(255, 'x').replace(static_cast<std::size_t>(length), 255,
+                                                                       static_cast<std::size_t>(255 - length), ' '));
     const int h = measure.TextHeight("x");
     const int w = measure.TextWidth(std::string(static_cast<std::size_t>(length), 'x'));
     // At 90 degrees: X0 = C - T(H/2), Y0 = C + T(W/2).

@@ -91,7 +91,7 @@ TEST_F(DemoWindow, ClientAreaEqualsTheRenderOfTheSameTick) {
       [&] {
         shot = Screenshot(Window);
         for (int tick = 0; tick < 8; ++tick)
-          if (shot == ticks[tick]) matched = tick;
+          if (shot == ticks[static_cast<std::size_t>(tick)]) matched = tick;
         return matched >= 0;
       },
       5s);

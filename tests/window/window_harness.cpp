@@ -326,7 +326,7 @@ void TImage::SavePng(const std::string& path) const {
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < Height; ++y)
-    std::memcpy(data + y * stride, &Pixels[static_cast<std::size_t>(y * Width)], 4u * Width);
+    std::memcpy(data + y * stride, &Pixels[static_cast<std::size_t>(y * Width)], 4u * static_cast<std::size_t>(Width));
   cairo_surface_mark_dirty(surface);
   cairo_surface_write_to_png(surface, path.c_str());
   cairo_surface_destroy(surface);
