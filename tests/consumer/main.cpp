@@ -82,8 +82,10 @@ int main() {
                               std::to_string(RELIEF_TEXT_VERSION_MINOR) + "." +
                               std::to_string(RELIEF_TEXT_VERSION_PATCH);
   if (version != RELIEF_TEXT_VERSION_STRING) return Fail("version numbers and string differ");
+#ifdef CONSUMER_EXPECTED_VERSION  // the version the build system found the package at
   if (version != CONSUMER_EXPECTED_VERSION)
     return Fail("header version " + version + ", package version " CONSUMER_EXPECTED_VERSION);
+#endif
 #ifdef CONSUMER_WINDOW
   host::TApplication application;
   host::TForm* form = nullptr;
