@@ -67,13 +67,61 @@ void TForm::ScaleControls(int M, int D) {
 
 void TForm::CreateHandle() {
   TWinControl::CreateHandle();
-  if (WindowBackendFactory()) {
-    FBackend = WindowBackendFactory()(*this);
-    if (FBackend) {
-      FBackend->SetCaption(FText);
-      FBackend->SetBounds(FLeft, FTop, FWidth, FHeight);
-    }
+  // A form that took over a window keeps it.
+  if (!FBackend && WindowBackendFactory()) FBackend = WindowBackendFactory()(*this);
+  if (FBackend) {
+    FBackend->SetCaption(FText);
+    FBackend->SetBounds(FLeft, FTop, FWidth, FHeight);
   }
+}
+
+void TForm::TakeWindow(TForm& other) {
+  if (&other == this || !other.FBackend) return;
+  FBackend = std::move(other.FBackend);
+  FBackend->SetForm(*this);
+  FVisible = other.FVisible;
+  other.FVisible = false;
+  FBackend->SetCaption(FText);
+  FBackend->SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+void TForm::SetDesigner(TFormDesigner* value) {
+  if (value == FDesigner) return;
+  FDesigner = value;
+  // The marks come and go with the designer.
+  if (FBackend && HandleAllocated()) FBackend->Present(ClientRect());
+}
+
+bool TForm::PreviewMouse(const TMouseMessage& message) { return FDesigner && FDesigner->IsDesignMouse(message); }
+
+void TForm::KeyMessage(const TKeyMessage& message) {
+  if (!FEnabled) return;
+  if (FDesigner && FDesigner->IsDesignKey(message)) return;
+  std::uint16_t key = message.Key;
+  char c = message.Char;
+  switch (message.Kind) {
+    case kmKeyDown:
+      KeyDown(key, message.Shift);
+      break;
+    case kmKeyUp:
+      KeyUp(key, message.Shift);
+      break;
+    case kmChar:
+      KeyPress(c);
+      break;
+  }
+}
+
+void TForm::KeyDown(std::uint16_t& Key, TShiftState Shift) {
+  if (TKeyEvent handler = OnKeyDown) handler(this, Key, Shift);
+}
+
+void TForm::KeyUp(std::uint16_t& Key, TShiftState Shift) {
+  if (TKeyEvent handler = OnKeyUp) handler(this, Key, Shift);
+}
+
+void TForm::KeyPress(char& Key) {
+  if (TKeyPressEvent handler = OnKeyPress) handler(this, Key);
 }
 
 void TForm::Show() {

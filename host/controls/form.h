@@ -2,9 +2,15 @@
 // TForm: a top-level window. Width and Height are the outer size; the client area is
 // smaller by a frame of kFrameWidth pixels on each side and a caption of kCaptionHeight
 // pixels. A form is created hidden; Show() makes it visible and paints it.
+//
+// Keys: the form takes every key message of its window (no control holds a focus).
+// KeyMessage() hands it to the designer, if any, then to the hooks KeyDown, KeyUp or
+// KeyPress, which fire OnKeyDown, OnKeyUp and OnKeyPress.
 
 #include <memory>
 
+#include "host/controls/form_designer.h"
+#include "host/controls/key_message.h"
 #include "host/controls/window_backend.h"
 #include "host/controls/win_control.h"
 
@@ -71,13 +77,33 @@ class TForm : public TWinControl {
   bool Showing() const override { return FVisible; }
 
   TWindowBackend* Backend() const { return FBackend.get(); }
+  // Takes over other's window, with its visibility: the window shows this form from now
+  // on, with this form's caption and bounds; other is left hidden without a window.
+  void TakeWindow(TForm& other);
+
+  // Delivers a key message: to the designer first, then to the key hooks. Nothing
+  // happens while the form is disabled.
+  void KeyMessage(const TKeyMessage& message);
+
+  // The designer that sees mouse and key messages first and marks the form on the screen;
+  // null when none. The form does not own it.
+  TFormDesigner* Designer() const { return FDesigner; }
+  void SetDesigner(TFormDesigner* value);
 
   TNotifyEvent OnClose;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
 
  protected:
   void CreateHandle() override;
   void Painted(const TRect& rect) override;
   void TextChanged() override;
+  bool PreviewMouse(const TMouseMessage& message) override;
+  // Key hooks: the base versions fire OnKeyDown, OnKeyUp and OnKeyPress.
+  virtual void KeyDown(std::uint16_t& Key, TShiftState Shift);
+  virtual void KeyUp(std::uint16_t& Key, TShiftState Shift);
+  virtual void KeyPress(char& Key);
 
  private:
   TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
@@ -88,6 +114,7 @@ class TForm : public TWinControl {
   int FTextHeight = 16;
   bool FScaled = true;
   std::unique_ptr<TWindowBackend> FBackend;
+  TFormDesigner* FDesigner = nullptr;
 };
 
 }  // namespace host

@@ -21,6 +21,7 @@ bool TWinControl::Holds(const TControl* control) const {
 }
 
 void TWinControl::MouseMessage(const TMouseMessage& message) {
+  if (PreviewMouse(message)) return;
   TControl* target = FCapture ? FCapture : ControlAtPos(message.X, message.Y);
   if (!target) target = this;
   const int x = target == this ? message.X : message.X - target->Left();

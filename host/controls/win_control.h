@@ -70,6 +70,11 @@ class TWinControl : public TControl {
   void DestroyHandle();
   // Called after the surface has been painted; rect is in client coordinates.
   virtual void Painted(const TRect& rect) { (void)rect; }
+  // Called first by MouseMessage(); returning true consumes the message (a form's designer).
+  virtual bool PreviewMouse(const TMouseMessage& message) {
+    (void)message;
+    return false;
+  }
   // The control's own painting on its surface, before its children (the form's OnPaint).
   virtual void PaintWindow(cairo_t* cr) { (void)cr; }
 

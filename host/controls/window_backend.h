@@ -22,6 +22,9 @@ class TWindowBackend {
   virtual void SetCaption(const std::string& caption) = 0;
   // Outer bounds of the window in screen pixels, frame and caption included.
   virtual void SetBounds(int left, int top, int width, int height) = 0;
+  // Makes the window another form's (a form taking over the window of one it replaces):
+  // it shows that form's surface and sends its messages there from now on.
+  virtual void SetForm(TForm& form) = 0;
 };
 
 // Makes the backend for a form whose handle is being created; set by the application

@@ -53,7 +53,7 @@ enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient 
 enum TMouseButton : std::uint8_t { mbLeft, mbRight, mbMiddle };
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
 
-// Key and button state of a mouse message: a bit set of the flags below.
+// Key and button state of a mouse or key message: a bit set of the flags below.
 using TShiftState = std::uint8_t;
 constexpr TShiftState ssShift = 1;
 constexpr TShiftState ssAlt = 2;
@@ -73,5 +73,9 @@ using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, i
 using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
 using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// Key is a virtual key code (host/controls/key_message.h); a handler may set it to 0.
+using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+// Key is the character typed; a handler may set it to 0.
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
 
 }  // namespace host

@@ -21,7 +21,8 @@ std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 class TFormReader {
  public:
-  TFormReader(TForm& root, std::string_view text, std::string_view source) : FRoot(root), FLexer(text, source) {}
+  TFormReader(TForm& root, std::string_view text, std::string_view source, const TFormReadOptions& options)
+      : FRoot(root), FLexer(text, source), FOptions(options) {}
 
   // Reads the description into FRoot, then scales it and ends its loading.
   void Read() {
@@ -232,7 +233,12 @@ class TFormReader {
       case pkEvent: {
         if (t.Kind != tkIdent) Fail(t, "expected the name of a method" + expected);
         const TPublishedMethod* method = FRootClass->FindMethod(t.Text);
-        if (!method) Fail(t, "unknown event handler '" + t.Text + "': " + FRootClass->Name + " has no such method");
+        if (!method) {
+          const std::string message = "unknown event handler '" + t.Text + "': " + FRootClass->Name + " has no such method";
+          if (!FOptions.OnUnknownHandler) Fail(t, message);
+          FOptions.OnUnknownHandler(EFormError(t.Pos, message).what());
+          return;
+        }
         if (!row.Bind(target, *method, FRoot)) Fail(t, "method '" + method->Name + "' does not fit" + expected);
         return;
       }
@@ -272,6 +278,7 @@ class TFormReader {
 
   TForm& FRoot;
   TFormLexer FLexer;
+  const TFormReadOptions& FOptions;
   const TComponentClass* FRootClass = nullptr;
   std::vector<TComponent*> FCreated;
 };
@@ -296,13 +303,13 @@ const TComponentClass& RootClass(std::string_view text, std::string_view source)
 
 }  // namespace
 
-void ReadForm(TForm& root, std::string_view text, std::string_view sourceName) {
-  TFormReader(root, text, sourceName).Read();
+void ReadForm(TForm& root, std::string_view text, std::string_view sourceName, const TFormReadOptions& options) {
+  TFormReader(root, text, sourceName, options).Read();
 }
 
-std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName) {
-  std::unique_ptr<TForm> form(static_cast<TForm*>(RootClass(text, sourceName).Create(nullptr)));
-  ReadForm(*form, text, sourceName);
+std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName, const TFormReadOptions& options) {
+  std::unique_ptr<TForm> form(static_cast<TForm*>(RootClass(text, sourceName).Create(options.Owner)));
+  ReadForm(*form, text, sourceName, options);
   return form;
 }
 

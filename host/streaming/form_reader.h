@@ -22,7 +22,9 @@
 // themselves (EOutOfResources from a timer) go on to the caller unchanged after the same
 // clean-up.
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/controls/form.h"
@@ -32,12 +34,22 @@ namespace host {
 
 constexpr int kMaxObjectDepth = 32;
 
+struct TFormReadOptions {
+  // LoadForm: the owner of the new root (which then also tells it when it closes); none
+  // by default. The caller still holds the root and destroys it.
+  TComponent* Owner = nullptr;
+  // An event naming a method the root's class does not have is an error by default. With
+  // this set, it gets the message ("NAME:LINE:COL: unknown event handler ...") and the
+  // event is left unassigned.
+  std::function<void(const std::string& message)> OnUnknownHandler;
+};
+
 // Reads a description whose root object is of root's class into root (a form's
 // constructor reads its own description so). sourceName names the text in messages.
-void ReadForm(TForm& root, std::string_view text, std::string_view sourceName);
-// Creates the root by the class the description names, without an owner, and reads the
-// description into it.
-std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName);
+void ReadForm(TForm& root, std::string_view text, std::string_view sourceName, const TFormReadOptions& options = {});
+// Creates the root by the class the description names and reads the description into it.
+std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName,
+                                const TFormReadOptions& options = {});
 // ReadForm from the named resource; the resource name is the source name. Throws
 // std::runtime_error when there is no such resource.
 void ReadFormResource(TForm& root, std::string_view resourceName);

@@ -1,13 +1,16 @@
 #include "host/window/application.h"
 
 #include <SDL.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/streaming/form_scaling.h"
 #include "host/window/sdl_timer_service.h"
@@ -142,17 +145,10 @@ void TApplication::ProcessMessages() {
 void TApplication::Run() {
   if (FInitialized && FMainForm) {
     FMainForm->Show();
-    SDL_Event event;
-    // Sleeps until a window event arrives or the next timer tick is due; ticks run here,
-    // on this thread, between window events.
+    // Ticks and descriptors run here, on this thread, between window events.
     while (!FTerminated) {
-      const int sleepMs = FTimers->MsUntilNextTick();
-      if (sleepMs < 0) {
-        if (!SDL_WaitEvent(&event)) break;  // the event queue failed: nothing more will come
-        Dispatch(event);
-      } else if (SDL_WaitEventTimeout(&event, sleepMs)) {
-        Dispatch(event);
-      }
+      if (FMainForm) FMainForm->Update();
+      WaitAndDispatch();
       if (!FTerminated) FTimers->RunDueTicks();
     }
   }
@@ -160,6 +156,59 @@ void TApplication::Run() {
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   FMainForm = nullptr;
 }
+
+void TApplication::WaitAndDispatch() {
+  SDL_Event event;
+  const int sleepMs = FTimers->MsUntilNextTick();
+  if (!FWatches.empty()) {
+    if (SDL_PollEvent(&event))
+      Dispatch(event);
+    else
+      WaitOnDescriptors(sleepMs);
+  } else if (sleepMs < 0) {
+    // Sleeps until a window event arrives.
+    if (!SDL_WaitEvent(&event)) {
+      Terminate();  // the event queue failed: nothing more will come
+      return;
+    }
+    Dispatch(event);
+  } else if (SDL_WaitEventTimeout(&event, sleepMs)) {
+    Dispatch(event);
+  }
+}
+
+void TApplication::WaitOnDescriptors(int sleepMs) {
+  // SDL's queue is empty and its connection drained (SDL_PollEvent pumped it): anything
+  // new for the windows makes the connection readable.
+  const int connection = TSdlWindowBackend::ConnectionDescriptor();
+  int timeoutMs = sleepMs;
+  if (connection < 0) timeoutMs = timeoutMs < 0 ? kWatchFallbackMs : std::min(timeoutMs, kWatchFallbackMs);
+  std::vector<pollfd> fds;
+  std::vector<int> ids;
+  if (connection >= 0) fds.push_back(pollfd{connection, POLLIN, 0});
+  for (const auto& [id, watch] : FWatches) {
+    fds.push_back(pollfd{watch.Fd, POLLIN, 0});
+    ids.push_back(id);
+  }
+  const int ready = poll(fds.data(), fds.size(), timeoutMs);
+  if (ready <= 0) return;  // timed out, or a signal (SDL turns SIGINT into a quit event)
+  const std::size_t first = connection >= 0 ? 1 : 0;
+  for (std::size_t i = 0; i < ids.size() && !FTerminated; ++i) {
+    if (!(fds[first + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    // A handler may unwatch any descriptor, its own included.
+    auto it = FWatches.find(ids[i]);
+    if (it == FWatches.end()) continue;
+    std::function<void()> handler = it->second.OnReadable;
+    handler();
+  }
+}
+
+int TApplication::WatchDescriptor(int fd, std::function<void()> onReadable) {
+  FWatches[++FLastWatchId] = TWatch{fd, std::move(onReadable)};
+  return FLastWatchId;
+}
+
+void TApplication::UnwatchDescriptor(int id) { FWatches.erase(id); }
 
 void TApplication::ShowException(const std::exception& error) {
   std::fprintf(stderr, "%s: %s\n", FTitle.empty() ? "error" : FTitle.c_str(), error.what());

@@ -7,6 +7,8 @@
 // fire and Run() returns at once (tests and tools use it so).
 
 #include <exception>
+#include <functional>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -53,12 +55,28 @@ class TApplication : public TComponent, public TFormOwner {
   void CreateForm(T*& reference);
 
   TForm* MainForm() const { return FMainForm; }
-  // Shows the main form and handles messages (paint, mouse, timer ticks) one at a time,
-  // sleeping while there are none, until the main form closes or Terminate() is called;
-  // then destroys the forms. Returns at once without a main form or a window system.
+  // Makes form the main form in place of the current one (a program that replaces its
+  // window's form, as a viewer reloading a description does): Run() goes on with it, and
+  // ends when it closes. The application does not take it over; whoever owns form tells
+  // the application when it closes (TFormOwner::FormClosed) and replaces it here before
+  // destroying it.
+  void SetMainForm(TForm* form) { FMainForm = form; }
+  // Shows the main form and handles messages (paint, mouse, keys, timer ticks, watched
+  // descriptors) one at a time, sleeping while there are none, until the main form closes
+  // or Terminate() is called; then destroys the forms it owns. Whenever the messages
+  // waiting are done, the main form paints what they left invalid (deferred repaints).
+  // Returns at once without a main form or a window system.
   void Run();
   // Handles every message already waiting, without sleeping.
   void ProcessMessages();
+  // Has Run() call onReadable, between messages on this thread, whenever fd is readable
+  // (a file watch, a pipe). onReadable must consume what made fd readable. Returns an id
+  // for UnwatchDescriptor(). While descriptors are watched the loop sleeps in poll() on
+  // the window system's connection, the descriptors and the next timer tick; where the
+  // connection cannot be polled it wakes every kWatchFallbackMs to look.
+  int WatchDescriptor(int fd, std::function<void()> onReadable);
+  void UnwatchDescriptor(int id);
+  static constexpr int kWatchFallbackMs = 50;
   // Ends Run() once the message being handled is done.
   void Terminate() { FTerminated = true; }
   bool Terminated() const { return FTerminated; }
@@ -73,6 +91,17 @@ class TApplication : public TComponent, public TFormOwner {
  private:
   void FormCreated(TForm* form);
   void Dispatch(const SDL_Event& event);
+  // Waits for one window event, the next timer tick or a watched descriptor, and handles
+  // what came.
+  void WaitAndDispatch();
+  void WaitOnDescriptors(int sleepMs);
+
+  struct TWatch {
+    int Fd;
+    std::function<void()> OnReadable;
+  };
+  std::map<int, TWatch> FWatches;
+  int FLastWatchId = 0;
 
   std::string FTitle;
   TForm* FMainForm = nullptr;

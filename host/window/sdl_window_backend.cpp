@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <cairo.h>
+// Xlib's event-type macro would rename the form's key hook of the same name.
+#undef KeyPress
 
 #include <algorithm>
 #include <cstdio>
@@ -95,8 +97,7 @@ void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
 }
 #endif
 
-TShiftState ShiftState(Uint32 buttons) {
-  const SDL_Keymod keys = SDL_GetModState();
+TShiftState ShiftState(Uint32 buttons, Uint16 keys = SDL_GetModState()) {
   TShiftState shift = 0;
   if (keys & KMOD_SHIFT) shift |= ssShift;
   if (keys & KMOD_ALT) shift |= ssAlt;
@@ -109,9 +110,27 @@ TShiftState ShiftState(Uint32 buttons) {
 
 constexpr Uint32 kButtonMasks = SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK;
 
+// The virtual key code of an SDL key (by the keyboard layout's symbol), or 0 for a key
+// without one here.
+std::uint16_t VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint16_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint16_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<std::uint16_t>(VK_F1 + (key - SDLK_F1));
+  static const std::map<SDL_Keycode, std::uint16_t> kKeys{
+      {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
+      {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},  {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
+      {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},     {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_SPACE, VK_SPACE},
+      {SDLK_PAGEUP, VK_PRIOR},   {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END},       {SDLK_HOME, VK_HOME},
+      {SDLK_LEFT, VK_LEFT},      {SDLK_UP, VK_UP},         {SDLK_RIGHT, VK_RIGHT},   {SDLK_DOWN, VK_DOWN},
+      {SDLK_INSERT, VK_INSERT},  {SDLK_DELETE, VK_DELETE},
+  };
+  auto it = kKeys.find(key);
+  return it == kKeys.end() ? 0 : it->second;
+}
+
 }  // namespace
 
-TSdlWindowBackend::TSdlWindowBackend(TForm& form) : FForm(form) {
+TSdlWindowBackend::TSdlWindowBackend(TForm& form) : FForm(&form) {
   const TRect client = form.ClientRect();
   // A new X window is placed by its outer corner: the window manager puts its frame at
   // the requested position.
@@ -128,7 +147,7 @@ TSdlWindowBackend::~TSdlWindowBackend() {
 }
 
 void TSdlWindowBackend::Present(const TRect& clientRect) {
-  cairo_surface_t* source = FForm.Surface();
+  cairo_surface_t* source = FForm->Surface();
   SDL_Surface* target = SDL_GetWindowSurface(FWindow);
   if (!source || !target) return;
   cairo_surface_flush(source);
@@ -147,10 +166,33 @@ void TSdlWindowBackend::Present(const TRect& clientRect) {
     SDL_Rect to = rect;
     SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(image, &rect, target, &to);
+    PaintOverlay(TRect{left, top, right, bottom});
     SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
   }
   SDL_FreeSurface(image);
 }
+
+void TSdlWindowBackend::PaintOverlay(const TRect& rect) {
+  TFormDesigner* designer = FForm->Designer();
+  SDL_Surface* target = SDL_GetWindowSurface(FWindow);
+  if (!designer || !target) return;
+  // Cairo draws straight into the window's pixels where they are 32-bit 0x00RRGGBB words.
+  // FIXME: other window surface formats show no designer marks.
+  if (target->format->format != SDL_PIXELFORMAT_RGB888 && target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
+                                                                 CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
+  cairo_t* cr = cairo_create(surface);
+  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
+  cairo_clip(cr);
+  designer->PaintOverlay(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void TSdlWindowBackend::SetForm(TForm& form) { FForm = &form; }
 
 void TSdlWindowBackend::SetVisible(bool visible) {
   if (visible) {
@@ -165,7 +207,7 @@ void TSdlWindowBackend::SetCaption(const std::string& caption) { SDL_SetWindowTi
 
 void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
   if (FFollowing) return;
-  const TRect client = FForm.ClientRect();
+  const TRect client = FForm->ClientRect();
   (void)width;
   (void)height;
   int w = 0, h = 0;
@@ -191,7 +233,7 @@ void TSdlWindowBackend::ApplyBorderIcons() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11)
-    SetMotifHints(info.info.x11.display, info.info.x11.window, FForm.BorderIcons());
+    SetMotifHints(info.info.x11.display, info.info.x11.window, FForm->BorderIcons());
 #endif
 }
 
@@ -200,25 +242,25 @@ void TSdlWindowBackend::FollowWindow() {
   SDL_GetWindowPosition(FWindow, &x, &y);
   SDL_GetWindowSize(FWindow, &w, &h);
   FrameOffsets(frameLeft, frameTop);
-  const TRect client = FForm.ClientRect();
-  const int width = w + FForm.Width() - client.Width();
-  const int height = h + FForm.Height() - client.Height();
+  const TRect client = FForm->ClientRect();
+  const int width = w + FForm->Width() - client.Width();
+  const int height = h + FForm->Height() - client.Height();
   FFollowing = true;
-  FForm.SetBounds(x - frameLeft, y - frameTop, width, height);
+  FForm->SetBounds(x - frameLeft, y - frameTop, width, height);
   FFollowing = false;
 }
 
 void TSdlWindowBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-      Present(FForm.ClientRect());
+      Present(FForm->ClientRect());
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindow();
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      FForm.Close();
+      FForm->Close();
       break;
     default:
       break;
@@ -251,7 +293,7 @@ void TSdlWindowBackend::MouseButton(bool down, std::uint8_t sdlButton, std::uint
   message.DoubleClick = down && clicks >= 2 && clicks % 2 == 0;
   // Keep the moves and the release while a button is held, also outside the window.
   SDL_CaptureMouse((buttons & kButtonMasks) ? SDL_TRUE : SDL_FALSE);
-  FForm.MouseMessage(message);
+  FForm->MouseMessage(message);
 }
 
 void TSdlWindowBackend::MouseMotion(std::uint32_t buttons, int x, int y) {
@@ -260,7 +302,43 @@ void TSdlWindowBackend::MouseMotion(std::uint32_t buttons, int x, int y) {
   message.Shift = ShiftState(buttons);
   message.X = x;
   message.Y = y;
-  FForm.MouseMessage(message);
+  FForm->MouseMessage(message);
+}
+
+void TSdlWindowBackend::Key(bool down, int sdlKey, std::uint16_t sdlMod) {
+  TKeyMessage message;
+  message.Kind = down ? kmKeyDown : kmKeyUp;
+  message.Key = VirtualKey(sdlKey);
+  message.Shift = ShiftState(0, sdlMod);
+  if (message.Key != 0) FForm->KeyMessage(message);
+}
+
+void TSdlWindowBackend::Text(const char* utf8) {
+  TKeyMessage message;
+  message.Kind = kmChar;
+  message.Shift = ShiftState(0);
+  // FIXME: characters beyond ASCII are not delivered.
+  for (const char* c = utf8; *c; ++c) {
+    if (*c < 0x20 || *c > 0x7E) continue;
+    message.Char = *c;
+    FForm->KeyMessage(message);
+  }
+}
+
+int TSdlWindowBackend::ConnectionDescriptor() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (Windows().empty()) return -1;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(Windows().begin()->second->FWindow, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
+  using ConnectionNumberFn = int (*)(Display*);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return -1;
+  auto connectionNumber = reinterpret_cast<ConnectionNumberFn>(SDL_LoadFunction(x11, "XConnectionNumber"));
+  return connectionNumber ? connectionNumber(info.info.x11.display) : -1;
+#else
+  return -1;
+#endif
 }
 
 void TSdlWindowBackend::PrepareWindowSystem() {
@@ -287,6 +365,19 @@ bool TSdlWindowBackend::HandleEvent(const SDL_Event& event) {
       if (TSdlWindowBackend* backend = BackendOf(event.button.windowID)) {
         backend->MouseButton(event.type == SDL_MOUSEBUTTONDOWN, event.button.button, event.button.clicks,
                              event.button.x, event.button.y);
+        return true;
+      }
+      return false;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (TSdlWindowBackend* backend = BackendOf(event.key.windowID)) {
+        backend->Key(event.type == SDL_KEYDOWN, event.key.keysym.sym, event.key.keysym.mod);
+        return true;
+      }
+      return false;
+    case SDL_TEXTINPUT:
+      if (TSdlWindowBackend* backend = BackendOf(event.text.windowID)) {
+        backend->Text(event.text.text);
         return true;
       }
       return false;

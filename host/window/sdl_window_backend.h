@@ -14,6 +14,13 @@
 // press of a double-click. While a button is held the window captures the mouse, so
 // moves and the release outside the window still arrive, with coordinates outside the
 // client area.
+//
+// Keys become the form's key messages: a key-down (repeated while the key is held) and a
+// key-up with the virtual key code, and a character message for each printable ASCII
+// character typed (SDL's text input, so the keyboard layout decides the character).
+//
+// After every present the form's designer, if it has one, draws its marks over the
+// presented part of the window (never into the form's surface).
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +47,7 @@ class TSdlWindowBackend final : public TWindowBackend {
   void SetVisible(bool visible) override;
   void SetCaption(const std::string& caption) override;
   void SetBounds(int left, int top, int width, int height) override;
+  void SetForm(TForm& form) override;
 
   SDL_Window* Window() const { return FWindow; }
 
@@ -53,17 +61,23 @@ class TSdlWindowBackend final : public TWindowBackend {
   // reported on standard error once and the program goes on. SDL chains its own handler
   // to this one and puts it back when it shuts down.
   static void PrepareWindowSystem();
+  // The descriptor of the window system's connection, readable when events come in, for a
+  // loop that sleeps in poll(); -1 when unknown (no window yet, or not X11).
+  static int ConnectionDescriptor();
 
  private:
   void HandleWindowEvent(const SDL_WindowEvent& event);
   void MouseButton(bool down, std::uint8_t sdlButton, std::uint8_t clicks, int x, int y);
   void MouseMotion(std::uint32_t buttons, int x, int y);
+  void Key(bool down, int sdlKey, std::uint16_t sdlMod);
+  void Text(const char* utf8);
+  void PaintOverlay(const TRect& rect);
   // The window manager's frame around the client area: left and top widths.
   void FrameOffsets(int& left, int& top) const;
   void FollowWindow();
   void ApplyBorderIcons();
 
-  TForm& FForm;
+  TForm* FForm;
   SDL_Window* FWindow = nullptr;
   // Set while the form takes over bounds from the window, so that they are not sent back.
   bool FFollowing = false;

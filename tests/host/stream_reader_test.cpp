@@ -84,6 +84,50 @@ TEST(FormReader, AutoSizeWaitsUntilReadingEnds) {
   EXPECT_EQ(static_cast<TControl*>(form->Components(0))->Width(), 300);
 }
 
+TEST(FormReader, UnknownHandlersCanBeReportedAndLeftUnassigned) {
+  // Two unknown handlers and a known one: each unknown one is reported where it stands,
+  // its event stays empty, and everything after it is still read.
+  testing::RegisterProbeClasses();
+  std::vector<std::string> reports;
+  TFormReadOptions options;
+  options.OnUnknownHandler = [&](const std::string& message) { reports.push_back(message); };
+  auto form = LoadForm(
+      "object Main: TProbeForm\n"
+      " object Probe1: TProbeLabel\n  OnClick = Missing\n  Probe = 3\n end\n"
+      " object Clock: TTimer\n  OnTimer = AlsoMissing\n end\n"
+      " object Probe2: TProbeLabel\n  OnClick = LabelClick\n end\n"
+      "end\n",
+      "v.txt", options);
+  auto* f = static_cast<TProbeForm*>(form.get());
+  EXPECT_EQ(reports, (std::vector<std::string>{
+                         "v.txt:3:13: unknown event handler 'Missing': TProbeForm has no such method",
+                         "v.txt:7:13: unknown event handler 'AlsoMissing': TProbeForm has no such method"}));
+  ASSERT_NE(f->Probe1, nullptr);
+  EXPECT_FALSE(f->Probe1->OnClick);
+  EXPECT_EQ(f->Probe1->Probe(), 3);
+  EXPECT_FALSE(f->Clock->OnTimer());
+  EXPECT_FALSE(f->Clock->Running()) << "a timer without a handler does not run";
+  auto* probe2 = static_cast<TProbeLabel*>(f->FindComponent("Probe2"));
+  ASSERT_NE(probe2, nullptr);
+  probe2->OnClick(probe2);
+  EXPECT_EQ(f->Clicks, (std::vector<TObject*>{probe2}));
+  // Without the option the same text is refused.
+  EXPECT_THROW(LoadForm("object Main: TProbeForm\n object Probe1: TProbeLabel\n  OnClick = Missing\n end\nend\n", "v.txt"),
+               EFormError);
+}
+
+TEST(FormReader, LoadFormGivesTheRootTheOwnerAsked) {
+  testing::RegisterProbeClasses();
+  TComponent owner(nullptr);
+  TFormReadOptions options;
+  options.Owner = &owner;
+  std::unique_ptr<TForm> form = LoadForm("object Main: TProbeForm\nend\n", "o.txt", options);
+  EXPECT_EQ(form->Owner(), &owner);
+  ASSERT_EQ(owner.ComponentCount(), 1);
+  form.reset();
+  EXPECT_EQ(owner.ComponentCount(), 0) << "the caller destroys it; the owner lets go";
+}
+
 TEST(FormReader, LaterValuesOverrideEarlierOnesInStoredOrder) {
   auto form = Load("object F: TForm\n Left = 1\n Left = 2\n Font.Height = -20\n Font.Height = -30\nend\n");
   EXPECT_EQ(form->Left(), 2);
