@@ -13,14 +13,6 @@ namespace demo {
 // The bytes of form1.txt, generated at build time.
 extern const std::string_view kForm1Description;
 
-namespace {
-
-relief_text::TEffectDirection NextClockwise(relief_text::TEffectDirection d) {
-  return d == relief_text::edUpLeft ? relief_text::edUp : static_cast<relief_text::TEffectDirection>(d + 1);
-}
-
-}  // namespace
-
 void RegisterClasses() {
   static bool done = false;
   if (done) return;
@@ -62,8 +54,8 @@ TForm1::TForm1(host::TComponent* AOwner) : TForm1(AOwner, TCreateNew{}) { host::
 
 void TForm1::Timer1Timer(host::TObject* /*Sender*/) {
   if (!lblSundial) return;  // a description of its own may leave the sundial out
-  lblSundial->SetDirectionHighlight(NextClockwise(lblSundial->DirectionHighlight()));
-  lblSundial->SetDirectionShadow(NextClockwise(lblSundial->DirectionShadow()));
+  lblSundial->SetDirectionHighlight(relief_text::NextClockwise(lblSundial->DirectionHighlight()));
+  lblSundial->SetDirectionShadow(relief_text::NextClockwise(lblSundial->DirectionShadow()));
 }
 
 TForm1* CreateForm1(host::TComponent* AOwner) { return new TForm1(AOwner); }

@@ -37,6 +37,12 @@ struct TDirectionOffset {
 // The unit offset of a direction; (0, 0) for a value outside edNone..edUpLeft.
 TDirectionOffset DirectionOffset(TEffectDirection direction);
 
+// The next direction clockwise: edUp to edUpRight and on round, edUpLeft back to edUp;
+// edNone also becomes edUp.
+constexpr TEffectDirection NextClockwise(TEffectDirection d) {
+  return d == edUpLeft ? edUp : static_cast<TEffectDirection>(d + 1);
+}
+
 // One entry of a scheme colour table: the colours a scheme gives the highlight copy, the
 // shadow copy and the face text.
 struct TSchemeColours {
