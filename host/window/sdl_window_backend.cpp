@@ -95,6 +95,22 @@ void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
   const Atom atom = internAtom(display, "_MOTIF_WM_HINTS", False);
   changeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
 }
+
+// The window manager's title, _NET_WM_NAME, as UTF-8. SDL sets it too, but only where
+// Xlib can convert the text in the program's locale: under the C locale a title beyond
+// ASCII would not reach the window manager.
+void SetNetWmName(Display* display, ::Window window, const std::string& title) {
+  using InternAtomFn = Atom (*)(Display*, const char*, Bool);
+  using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return;
+  auto internAtom = reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
+  auto changeProperty = reinterpret_cast<ChangePropertyFn>(SDL_LoadFunction(x11, "XChangeProperty"));
+  if (!internAtom || !changeProperty) return;
+  changeProperty(display, window, internAtom(display, "_NET_WM_NAME", False), internAtom(display, "UTF8_STRING", False),
+                 8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
+                 static_cast<int>(title.size()));
+}
 #endif
 
 TShiftState ShiftState(Uint32 buttons, Uint16 keys = SDL_GetModState()) {
@@ -203,7 +219,15 @@ void TSdlWindowBackend::SetVisible(bool visible) {
   }
 }
 
-void TSdlWindowBackend::SetCaption(const std::string& caption) { SDL_SetWindowTitle(FWindow, caption.c_str()); }
+void TSdlWindowBackend::SetCaption(const std::string& caption) {
+  SDL_SetWindowTitle(FWindow, caption.c_str());
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+    SetNetWmName(info.info.x11.display, info.info.x11.window, caption);
+#endif
+}
 
 void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
   if (FFollowing) return;
