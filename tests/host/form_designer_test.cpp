@@ -3,11 +3,10 @@
 // form's window.
 
 #include <gtest/gtest.h>
+#include <host/host.h>
 
 #include <string>
 #include <vector>
-
-#include <host/host.h>
 
 namespace host {
 namespace {
