@@ -46,11 +46,18 @@ std::string Resolved(const std::string& path) {
 
 }  // namespace
 
+class TViewer::TFormKeeper final : public host::TComponent, public host::TFormOwner {
+ public:
+  TFormKeeper() : host::TComponent(nullptr) {}
+  const char* ClassName() const override { return "TFormKeeper"; }
+  // Closing the form on screen ends the program.
+  void FormClosed(host::TForm* form) override {
+    if (form == host::Application->MainForm()) host::Application->Terminate();
+  }
+};
+
 TViewer::TViewer(std::string path)
-    : host::TComponent(nullptr),
-      FPath(std::move(path)),
-      FFile(Resolved(FPath)),
-      FName(std::filesystem::path(FPath).filename().string()) {}
+    : FPath(std::move(path)), FFile(Resolved(FPath)), FName(std::filesystem::path(FPath).filename().string()) {}
 
 TViewer::~TViewer() {
   if (FForm) FForm->SetDesigner(nullptr);
@@ -62,18 +69,19 @@ TReliefText* TViewer::Selected() const {
   return dynamic_cast<TReliefText*>(FForm->FindComponent(FSelectedName));
 }
 
-std::unique_ptr<host::TForm> TViewer::LoadText(const std::string& text) {
+TViewer::TLoaded TViewer::LoadText(const std::string& text) {
+  TLoaded loaded{std::make_unique<TFormKeeper>(), nullptr};
   host::TFormReadOptions options;
-  options.Owner = this;
+  options.Owner = loaded.Keeper.get();
   int unknown = 0;
   options.OnUnknownHandler = [&](const std::string& message) {
     ++unknown;
     // Reported once per handler and place, however often the file is loaded again.
     if (FReported.insert(message).second) Report(message + " (left unbound)");
   };
-  std::unique_ptr<host::TForm> form = host::LoadForm(text, FPath, options);
+  loaded.Form = host::LoadForm(text, FPath, options);
   FUnknownHandlers = unknown;
-  return form;
+  return loaded;
 }
 
 bool TViewer::Open() {
@@ -117,13 +125,15 @@ void TViewer::Reload() {
   }
 }
 
-void TViewer::Show(std::unique_ptr<host::TForm> form, const std::string& text) {
+void TViewer::Show(TLoaded loaded, const std::string& text) {
   if (FForm) {
     FForm->SetDesigner(nullptr);
-    form->TakeWindow(*FForm);
+    loaded.Form->TakeWindow(*FForm);
   }
-  host::Application->SetMainForm(form.get());
-  FForm = std::move(form);
+  host::Application->SetMainForm(loaded.Form.get());
+  // The old form goes before its keeper.
+  FForm = std::move(loaded.Form);
+  FKeeper = std::move(loaded.Keeper);
   FText = text;
   FEdits.clear();
   FError.clear();
@@ -191,10 +201,6 @@ host::TRect TViewer::SelectionFrame(const TReliefText& label) const {
   const host::TRect client = FForm ? FForm->ClientRect() : b;
   return host::TRect{std::max(b.Left - 1, client.Left), std::max(b.Top - 1, client.Top),
                      std::min(b.Right + 1, client.Right), std::min(b.Bottom + 1, client.Bottom)};
-}
-
-void TViewer::FormClosed(host::TForm* form) {
-  if (form == FForm.get()) host::Application->Terminate();
 }
 
 bool TViewer::IsDesignMouse(const host::TMouseMessage& message) {

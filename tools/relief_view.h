@@ -26,12 +26,11 @@
 
 namespace relief_view {
 
-class TViewer final : public host::TComponent, public host::TFormOwner, public host::TFormDesigner {
+class TViewer final : public host::TFormDesigner {
  public:
   // path: the form description file, as the user named it (messages and the title use it).
   explicit TViewer(std::string path);
-  ~TViewer() override;
-  const char* ClassName() const override { return "TViewer"; }
+  ~TViewer();
 
   // Loads the file into the first form, with its window (hidden until shown). Returns
   // false, the error on standard error, when the file cannot be read or loaded.
@@ -53,8 +52,6 @@ class TViewer final : public host::TComponent, public host::TFormOwner, public h
   // kept within the client area.
   host::TRect SelectionFrame(const relief_text::TReliefText& label) const;
 
-  // TFormOwner: closing the form ends the program.
-  void FormClosed(host::TForm* form) override;
   // TFormDesigner: every mouse message is the viewer's; keys of the table are.
   bool IsDesignMouse(const host::TMouseMessage& message) override;
   bool IsDesignKey(const host::TKeyMessage& message) override;
@@ -62,8 +59,13 @@ class TViewer final : public host::TComponent, public host::TFormOwner, public h
 
  private:
   // Loads text into a new form owned by the viewer; throws the reader's errors.
-  std::unique_ptr<host::TForm> LoadText(const std::string& text);
-  void Show(std::unique_ptr<host::TForm> form, const std::string& text);
+  class TFormKeeper;
+  struct TLoaded {
+    std::unique_ptr<TFormKeeper> Keeper;
+    std::unique_ptr<host::TForm> Form;
+  };
+  TLoaded LoadText(const std::string& text);
+  void Show(TLoaded loaded, const std::string& text);
   void ShowError(const std::string& message);
   void Shape(const TKeyBinding& binding);
   void UpdateTitle();
@@ -72,6 +74,9 @@ class TViewer final : public host::TComponent, public host::TFormOwner, public h
   std::string FPath;  // as given
   std::string FFile;  // the file itself, symbolic links resolved
   std::string FName;  // base name, for the title
+  // Each form has an owner of its own, so that the next form, of the same name, can be
+  // loaded beside it; the keeper ends the program when its form closes.
+  std::unique_ptr<TFormKeeper> FKeeper;
   std::unique_ptr<host::TForm> FForm;
   std::string FText;          // the text FForm was loaded from
   std::string FSelectedName;  // empty: no selection

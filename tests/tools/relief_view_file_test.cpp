@@ -1,0 +1,129 @@
+// relief-view's form file: the watch sees the ways editors save and nothing else, and a
+// replacement is whole or not at all.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <tools/relief_view_file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using relief_view::TFileWatcher;
+
+class FormFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/relief-view-file-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+    Path = Dir + "/form.txt";
+    Put(Path, "old");
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+
+  static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  static std::string Get(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string Dir, Path;
+};
+
+TEST_F(FormFile, TheWatchSeesEveryWayOfSavingTheFileAndNothingElse) {
+  struct TCase {
+    const char* What;
+    std::function<void(const std::string& dir, const std::string& path)> Act;
+    bool Changed;
+  };
+  const TCase cases[] = {
+      {"written in place", [](auto&, auto& path) { Put(path, "new"); }, true},
+      {"a new file renamed over it",
+       [](auto& dir, auto& path) {
+         Put(dir + "/form.txt.tmp", "new");
+         std::filesystem::rename(dir + "/form.txt.tmp", path);
+       },
+       true},
+      {"another file of the folder written", [](auto& dir, auto&) { Put(dir + "/other.txt", "x"); }, false},
+      {"another file renamed", [](auto& dir, auto&) { std::filesystem::rename(dir + "/other.txt", dir + "/o2.txt"); },
+       false},
+      {"the file read", [](auto&, auto& path) { Get(path); }, false},
+      {"nothing at all", [](auto&, auto&) {}, false},
+  };
+  TFileWatcher watcher(Path);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Act(Dir, Path);
+    EXPECT_EQ(watcher.Changed(), c.Changed);
+    EXPECT_FALSE(watcher.Changed()) << "every event was read at once";
+  }
+}
+
+TEST_F(FormFile, AFolderThatCannotBeWatchedIsAnError) {
+  EXPECT_THROW(TFileWatcher(Dir + "/no/such/form.txt"), std::system_error);
+}
+
+TEST_F(FormFile, ReplacingWritesTheWholeTextKeepsTheModeAndLeavesNoTemporaryFile) {
+  chmod(Path.c_str(), 0640);
+  struct stat before;
+  ASSERT_EQ(stat(Path.c_str(), &before), 0);
+  std::string error;
+  ASSERT_TRUE(relief_view::WriteFileAtomically(Path, "object F: TForm\nend\n", error)) << error;
+  EXPECT_EQ(Get(Path), "object F: TForm\nend\n");
+  struct stat after;
+  ASSERT_EQ(stat(Path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the name: a reader never sees half of it";
+  EXPECT_EQ(Entries(), std::vector<std::string>{"form.txt"});
+}
+
+TEST_F(FormFile, AFailedReplaceLeavesTheOldFileAndSaysWhy) {
+  // A file size limit makes the write fail part way, as a full disk would.
+  struct TLimit {
+    TLimit() {
+      getrlimit(RLIMIT_FSIZE, &Old);
+      rlimit small = Old;
+      small.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &small);
+      Handler = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~TLimit() {
+      setrlimit(RLIMIT_FSIZE, &Old);
+      signal(SIGXFSZ, Handler);
+    }
+    rlimit Old;
+    sighandler_t Handler;
+  };
+  std::string error;
+  {
+    TLimit limit;
+    EXPECT_FALSE(relief_view::WriteFileAtomically(Path, std::string(100000, 'x'), error));
+  }
+  EXPECT_NE(error.find(Path), std::string::npos) << error;
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(Get(Path), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"form.txt"});
+
+  error.clear();
+  EXPECT_FALSE(relief_view::WriteFileAtomically(Dir + "/missing/form.txt", "x", error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// relief-view's viewer without a window: selection, the title, the keys, saving and
+// reloading, on a copy of the demonstration form's description.
+
+#include <demo/form1.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <host/streaming/form_reader.h>
+#include <host/streaming/form_writer.h>
+#include <tools/relief_view.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using relief_text::TReliefText;
+using relief_view::TViewer;
+
+std::string Get(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Standard error of this process, caught in a file while it lives.
+class TStderrCapture {
+ public:
+  TStderrCapture() : FPath(std::filesystem::temp_directory_path() / ("relief-view-err-" + std::to_string(getpid()))) {
+    std::fflush(stderr);
+    FSaved = dup(2);
+    const int fd = open(FPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~TStderrCapture() {
+    Restore();
+    std::filesystem::remove(FPath);
+  }
+  std::string Text() {
+    std::fflush(stderr);
+    return Get(FPath);
+  }
+  void Restore() {
+    if (FSaved < 0) return;
+    std::fflush(stderr);
+    dup2(FSaved, 2);
+    close(FSaved);
+    FSaved = -1;
+  }
+
+ private:
+  std::string FPath;
+  int FSaved = -1;
+};
+
+class Viewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    demo::RegisterClasses();
+    char dir[] = "/tmp/relief-view-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+    Path = Dir + "/form1.txt";
+    Put(Path, Get(FORM1_TXT));
+  }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+
+  TReliefText* Label(TViewer& v, const std::string& name) {
+    return dynamic_cast<TReliefText*>(v.Form()->FindComponent(name));
+  }
+  // A left press at the centre of a label, as the window would deliver it.
+  static void Click(TViewer& v, const TReliefText& label) {
+    host::TMouseMessage m;
+    m.Kind = host::mmButtonDown;
+    m.X = label.Left() + label.Width() / 2;
+    m.Y = label.Top() + label.Height() / 2;
+    v.Form()->MouseMessage(m);
+  }
+  static void Char(TViewer& v, char c) { v.Form()->KeyMessage({host::kmChar, 0, c, 0}); }
+  static void Down(TViewer& v, std::uint16_t key, host::TShiftState shift = 0) {
+    v.Form()->KeyMessage({host::kmKeyDown, key, 0, shift});
+  }
+
+  std::string Dir, Path;
+};
+
+TEST_F(Viewer, AClickSelectsALabelAndTheTitleSummarisesIt) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
+  TReliefText* gold = Label(viewer, "ReliefText3");
+  ASSERT_NE(gold, nullptr);
+  Click(viewer, *gold);
+  EXPECT_EQ(viewer.Selected(), gold);
+  EXPECT_EQ(
+      viewer.Title(),
+      "relief-view \u2014 form1.txt \u2014 ReliefText3: esRaised csGold, highlight edUpLeft 1, shadow edDownRight "
+      "1, Angle 0");
+  // The click selected; it pressed nothing.
+  TReliefText* button = Label(viewer, "ReliefText11");
+  ASSERT_TRUE(button && button->AsButton());
+  Click(viewer, *button);
+  EXPECT_EQ(button->EffectStyle(), relief_text::esRaised) << "a designer's click does not push the button";
+  EXPECT_NE(viewer.Title().find("ReliefText11: esRaised csWindows"), std::string::npos) << viewer.Title();
+  EXPECT_NE(viewer.Title().find(", AsButton"), std::string::npos) << viewer.Title();
+
+  // The frame is the label's bounds grown by a pixel.
+  const host::TRect frame = viewer.SelectionFrame(*gold);
+  EXPECT_EQ(frame, (host::TRect{gold->Left() - 1, gold->Top() - 1, gold->Left() + gold->Width() + 1,
+                                gold->Top() + gold->Height() + 1}));
+
+  // A press on no label, and Escape, clear the selection.
+  host::TMouseMessage empty;
+  empty.Kind = host::mmButtonDown;
+  empty.X = 2;
+  empty.Y = 2;
+  viewer.Form()->MouseMessage(empty);
+  EXPECT_EQ(viewer.Selected(), nullptr);
+  Click(viewer, *gold);
+  Down(viewer, host::VK_ESCAPE);
+  EXPECT_EQ(viewer.Selected(), nullptr);
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
+}
+
+TEST_F(Viewer, SavingWritesTheKeysChangesAndNotWhatTheTimersDid) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  TReliefText* label = Label(viewer, "ReliefText7");
+  Click(viewer, *label);
+  Char(viewer, 'e');
+  for (int i = 0; i < 3; ++i) Down(viewer, host::VK_RIGHT);
+  // The sundial turns while the viewer runs.
+  auto* live = static_cast<demo::TForm1*>(viewer.Form());
+  live->Timer1->Timer();
+  live->Timer1->Timer();
+  Down(viewer, 'S', host::ssCtrl);
+
+  // The same setter calls made in code on the description as it was.
+  std::unique_ptr<host::TForm> expected = host::LoadForm(Get(FORM1_TXT), "form1.txt");
+  auto* same = static_cast<TReliefText*>(expected->FindComponent("ReliefText7"));
+  same->SetEffectStyle(static_cast<relief_text::TEffectStyle>(same->EffectStyle() + 1));
+  same->SetLeft(same->Left() + 3);
+  EXPECT_EQ(Get(Path), host::WriteForm(*expected));
+  EXPECT_NE(Get(Path), Get(FORM1_TXT));
+  EXPECT_EQ(viewer.Title().find("not saved"), std::string::npos) << viewer.Title();
+  // Its own reload changes nothing: the form on screen stays, with its selection.
+  host::TForm* before = viewer.Form();
+  viewer.Reload();
+  EXPECT_EQ(viewer.Form(), before);
+  EXPECT_EQ(viewer.Selected(), Label(viewer, "ReliefText7"));
+}
+
+TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  Click(viewer, *Label(viewer, "ReliefText3"));
+  host::TForm* good = viewer.Form();
+  {
+    TStderrCapture err;
+    Put(Path, "object Form1: TForm1\n  Left = \nend\n");
+    viewer.Reload();
+    EXPECT_EQ(err.Text(), Path + ":3:1: expected a value after '='\n");
+  }
+  EXPECT_EQ(viewer.Form(), good);
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt \u2014 " + Path + ":3:1: expected a value after '='");
+
+  std::string text = Get(FORM1_TXT);
+  text.replace(text.find("Caption = 'Gold'"), 16, "Caption = 'Brass'");
+  Put(Path, text);
+  viewer.Reload();
+  EXPECT_NE(viewer.Form(), good);
+  ASSERT_NE(viewer.Selected(), nullptr) << "the selection is kept by name";
+  EXPECT_EQ(viewer.Selected()->Caption(), "Brass");
+  EXPECT_EQ(viewer.Title().find(":3:1:"), std::string::npos) << viewer.Title();
+}
+
+TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten) {
+  const std::string text =
+      "object Form1: TForm\n  object Timer1: TTimer\n    OnTimer = Timer1Timer\n  end\n"
+      "  object L: TReliefText\n    Caption = 'x'\n  end\nend\n";
+  Put(Path, text);
+  TStderrCapture err;
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  const std::string once =
+      Path + ":3:15: unknown event handler 'Timer1Timer': TForm has no such method (left unbound)\n";
+  EXPECT_EQ(err.Text(), once);
+  // Loaded again (a touch that changed the text's spacing only at the end): not again.
+  Put(Path, text + "\n");
+  viewer.Reload();
+  EXPECT_EQ(err.Text(), once);
+
+  Click(viewer, *Label(viewer, "L"));
+  Char(viewer, 'e');
+  EXPECT_FALSE(viewer.Save());
+  err.Restore();
+  EXPECT_EQ(Get(Path), text + "\n") << "writing would have dropped OnTimer";
+  EXPECT_NE(viewer.Title().find("not saved: 1 event handler(s) this viewer does not provide would be dropped"),
+            std::string::npos)
+      << viewer.Title();
+}
+
+TEST_F(Viewer, AFileThatCannotBeLoadedAtFirstFailsTheOpen) {
+  TStderrCapture err;
+  Put(Path, "object Form1: TNoSuchForm\nend\n");
+  TViewer viewer(Path);
+  EXPECT_FALSE(viewer.Open());
+  EXPECT_EQ(err.Text(), Path + ":1:15: unknown class 'TNoSuchForm'\n");
+  TViewer missing(Dir + "/missing.txt");
+  EXPECT_FALSE(missing.Open());
+  EXPECT_NE(err.Text().find("relief-view: cannot read '" + Dir + "/missing.txt': No such file or directory"),
+            std::string::npos)
+      << err.Text();
+}
+
+}  // namespace
