@@ -96,10 +96,10 @@ void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
   changeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-// The window manager's title, _NET_WM_NAME, as UTF-8. SDL sets it too, but only where
-// Xlib can convert the text in the program's locale: under the C locale a title beyond
-// ASCII would not reach the window manager.
-void SetNetWmName(Display* display, ::Window window, const std::string& title) {
+// The window's title as UTF-8, in _NET_WM_NAME and WM_NAME. SDL sets both too, but only
+// converts the text through the program's locale: under the C locale a title beyond ASCII
+// would reach the window manager garbled.
+void SetTitleProperties(Display* display, ::Window window, const std::string& title) {
   using InternAtomFn = Atom (*)(Display*, const char*, Bool);
   using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
   static void* x11 = SDL_LoadObject("libX11.so.6");
@@ -107,9 +107,10 @@ void SetNetWmName(Display* display, ::Window window, const std::string& title) {
   auto internAtom = reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
   auto changeProperty = reinterpret_cast<ChangePropertyFn>(SDL_LoadFunction(x11, "XChangeProperty"));
   if (!internAtom || !changeProperty) return;
-  changeProperty(display, window, internAtom(display, "_NET_WM_NAME", False), internAtom(display, "UTF8_STRING", False),
-                 8, PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()),
-                 static_cast<int>(title.size()));
+  const Atom utf8 = internAtom(display, "UTF8_STRING", False);
+  for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
+    changeProperty(display, window, internAtom(display, name, False), utf8, 8, PropModeReplace,
+                   reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 #endif
 
@@ -225,7 +226,7 @@ void TSdlWindowBackend::SetCaption(const std::string& caption) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11)
-    SetNetWmName(info.info.x11.display, info.info.x11.window, caption);
+    SetTitleProperties(info.info.x11.display, info.info.x11.window, caption);
 #endif
 }
 
