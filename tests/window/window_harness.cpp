@@ -138,7 +138,8 @@ void TDisplayEnvironment::TearDown() {
   Stop(FServerPid);
 }
 
-TChild::TChild(const std::string& program, const std::vector<std::string>& env) {
+TChild::TChild(const std::string& program, const std::vector<std::string>& env,
+               const std::vector<std::string>& args) {
   FStderrPath = ScratchDir() + "/stderr-" + std::to_string(getpid()) + "-" +
                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt";
   posix_spawn_file_actions_t actions;
@@ -153,7 +154,9 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& env) 
     if (const char* options = std::getenv(name))
       changes.insert(changes.begin(),
                      std::string(name) + "=" + options + ":fast_unwind_on_malloc=0:print_suppressions=0");
-  FPid = Spawn({program}, ChildEnvironment(changes), &actions);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  FPid = Spawn(argv, ChildEnvironment(changes), &actions);
   posix_spawn_file_actions_destroy(&actions);
 }
 

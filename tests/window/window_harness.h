@@ -36,9 +36,10 @@ class TDisplayEnvironment : public ::testing::Environment {
 // still runs.
 class TChild {
  public:
-  // Runs program with the current environment, changed by env: "NAME=value" sets a
-  // variable, a bare "NAME" removes it.
-  explicit TChild(const std::string& program, const std::vector<std::string>& env = {});
+  // Runs program with args and the current environment, changed by env: "NAME=value"
+  // sets a variable, a bare "NAME" removes it.
+  explicit TChild(const std::string& program, const std::vector<std::string>& env = {},
+                  const std::vector<std::string>& args = {});
   ~TChild();
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
