@@ -234,7 +234,8 @@ class TFormReader {
         if (t.Kind != tkIdent) Fail(t, "expected the name of a method" + expected);
         const TPublishedMethod* method = FRootClass->FindMethod(t.Text);
         if (!method) {
-          const std::string message = "unknown event handler '" + t.Text + "': " + FRootClass->Name + " has no such method";
+          const std::string message =
+              "unknown event handler '" + t.Text + "': " + FRootClass->Name + " has no such method";
           if (!FOptions.OnUnknownHandler) Fail(t, message);
           FOptions.OnUnknownHandler(EFormError(t.Pos, message).what());
           return;

@@ -197,8 +197,8 @@ void TSdlWindowBackend::PaintOverlay(const TRect& rect) {
   // FIXME: other window surface formats show no designer marks.
   if (target->format->format != SDL_PIXELFORMAT_RGB888 && target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels),
-                                                                 CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
   cairo_t* cr = cairo_create(surface);
   cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
   cairo_clip(cr);

@@ -112,8 +112,9 @@ TEST(FormReader, UnknownHandlersCanBeReportedAndLeftUnassigned) {
   probe2->OnClick(probe2);
   EXPECT_EQ(f->Clicks, (std::vector<TObject*>{probe2}));
   // Without the option the same text is refused.
-  EXPECT_THROW(LoadForm("object Main: TProbeForm\n object Probe1: TProbeLabel\n  OnClick = Missing\n end\nend\n", "v.txt"),
-               EFormError);
+  EXPECT_THROW(
+      LoadForm("object Main: TProbeForm\n object Probe1: TProbeLabel\n  OnClick = Missing\n end\nend\n", "v.txt"),
+      EFormError);
 }
 
 TEST(FormReader, LoadFormGivesTheRootTheOwnerAsked) {

@@ -183,8 +183,8 @@ TEST_F(ViewWindow, AClickTheKeysAndCtrlSWriteWhatTheSameSetterCallsGive) {
   int frameDiffers = 0, insideDiffers = 0;
   for (int py = frame.Y; py < frame.Y + frame.Height; ++py)
     for (int px = frame.X; px < frame.X + frame.Width; ++px) {
-      const bool edge = px == frame.X || py == frame.Y || px == frame.X + frame.Width - 1 ||
-                        py == frame.Y + frame.Height - 1;
+      const bool edge =
+          px == frame.X || py == frame.Y || px == frame.X + frame.Width - 1 || py == frame.Y + frame.Height - 1;
       if (shot.At(px, py) != render.At(px, py)) ++(edge ? frameDiffers : insideDiffers);
       if (edge) {
         EXPECT_EQ(shot.At(px, py), 0u) << "black on the grey form at " << px << "," << py;

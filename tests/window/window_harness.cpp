@@ -138,8 +138,7 @@ void TDisplayEnvironment::TearDown() {
   Stop(FServerPid);
 }
 
-TChild::TChild(const std::string& program, const std::vector<std::string>& env,
-               const std::vector<std::string>& args) {
+TChild::TChild(const std::string& program, const std::vector<std::string>& env, const std::vector<std::string>& args) {
   FStderrPath = ScratchDir() + "/stderr-" + std::to_string(getpid()) + "-" +
                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt";
   posix_spawn_file_actions_t actions;
