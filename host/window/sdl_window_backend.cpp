@@ -96,9 +96,9 @@ void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
   changeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
 }
 
-// The window's title as UTF-8, in _NET_WM_NAME and WM_NAME. SDL sets both too, but only
-// converts the text through the program's locale: under the C locale a title beyond ASCII
-// would reach the window manager garbled.
+// The window's title as UTF-8, in _NET_WM_NAME and WM_NAME. SDL's own title setter converts
+// the text through the program's locale: under the C locale a title beyond ASCII reaches
+// the window manager garbled, and the converted text is never freed.
 void SetTitleProperties(Display* display, ::Window window, const std::string& title) {
   using InternAtomFn = Atom (*)(Display*, const char*, Bool);
   using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
@@ -151,10 +151,12 @@ TSdlWindowBackend::TSdlWindowBackend(TForm& form) : FForm(&form) {
   const TRect client = form.ClientRect();
   // A new X window is placed by its outer corner: the window manager puts its frame at
   // the requested position.
-  FWindow = SDL_CreateWindow(form.Caption().c_str(), form.Left(), form.Top(), std::max(1, client.Width()),
+  // Untitled at first: the title goes through SetCaption().
+  FWindow = SDL_CreateWindow(nullptr, form.Left(), form.Top(), std::max(1, client.Width()),
                              std::max(1, client.Height()), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!FWindow) throw EWindowSystemError(std::string("cannot create a window: ") + SDL_GetError());
   Windows()[SDL_GetWindowID(FWindow)] = this;
+  SetCaption(form.Caption());
   SetIcon(FWindow);
 }
 
@@ -221,13 +223,15 @@ void TSdlWindowBackend::SetVisible(bool visible) {
 }
 
 void TSdlWindowBackend::SetCaption(const std::string& caption) {
-  SDL_SetWindowTitle(FWindow, caption.c_str());
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
     SetTitleProperties(info.info.x11.display, info.info.x11.window, caption);
+    return;
+  }
 #endif
+  SDL_SetWindowTitle(FWindow, caption.c_str());
 }
 
 void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
