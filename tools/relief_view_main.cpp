@@ -38,6 +38,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "relief-view: expected one FORM file (relief-view --help)\n");
     return 2;
   }
+  // A FORM that cannot be read is bad input, whether or not a window system is there.
+  std::string text, error;
+  if (!relief_view::ReadWholeFile(argv[1], text, error)) {
+    std::fprintf(stderr, "relief-view: %s\n", error.c_str());
+    return 2;
+  }
   // The demonstration form's class, with its Timer1Timer, and the label's classes.
   demo::RegisterClasses();
   using host::Application;
