@@ -159,6 +159,11 @@ bool TViewer::Save() {
     if (FUnknownHandlers > 0)
       throw std::runtime_error(std::to_string(FUnknownHandlers) +
                                " event handler(s) this viewer does not provide would be dropped");
+    // Changes on disk that the viewer has not loaded (a broken edit) are not overwritten.
+    std::string onDisk;
+    if (ReadWholeFile(FFile, onDisk, error) && onDisk != FText)
+      throw std::runtime_error(FPath + " holds changes that are not loaded; fix them or save it from the editor first");
+    error.clear();
     // A fresh copy never runs: only the description and the keys' changes are in it.
     std::unique_ptr<host::TForm> copy = host::LoadForm(FText, FPath);
     for (const auto& [name, binding] : FEdits)

@@ -8,7 +8,8 @@
 //
 // Saving writes the text last loaded with the key changes made since, replayed on a fresh
 // copy of the form: what the form's timers do while it runs (the sundial turning) is not
-// design, and is not written.
+// design, and is not written. It refuses while the file holds a text the viewer has not
+// loaded (a broken edit on screen as an error), which it would otherwise overwrite.
 //
 // The window title: "relief-view — NAME", then " — " and the last error, or else the
 // selected label's summary.

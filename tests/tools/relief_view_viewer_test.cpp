@@ -168,6 +168,15 @@ TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
   }
   EXPECT_EQ(viewer.Form(), good);
   EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt \u2014 " + Path + ":3:1: expected a value after '='");
+  // The broken edit is the user's: a save from the viewer would overwrite it.
+  {
+    TStderrCapture err;
+    Char(viewer, 'e');
+    Down(viewer, 'S', host::ssCtrl);
+  }
+  EXPECT_EQ(Get(Path), "object Form1: TForm1\n  Left = \nend\n");
+  EXPECT_NE(viewer.Title().find("not saved: " + Path + " holds changes that are not loaded"), std::string::npos)
+      << viewer.Title();
 
   std::string text = Get(FORM1_TXT);
   text.replace(text.find("Caption = 'Gold'"), 16, "Caption = 'Brass'");
