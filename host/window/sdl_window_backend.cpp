@@ -58,17 +58,23 @@ int OnX11Error(Display*, XErrorEvent* error) {
   return 0;
 }
 
+// A function of libX11, loaded by name as SDL itself does, so the program needs no link to
+// it; null when it cannot be had.
+template <class Fn>
+Fn X11Function(const char* name) {
+  static void* x11 = SDL_LoadObject("libX11.so.6");
+  return x11 ? reinterpret_cast<Fn>(SDL_LoadFunction(x11, name)) : nullptr;
+}
+
+using InternAtomFn = Atom (*)(Display*, const char*, Bool);
+using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+
 // The _MOTIF_WM_HINTS property (five 32-bit items: flags, functions, decorations, input
 // mode, status), which X window managers read for the functions and buttons a window
-// offers. libX11 is loaded by name, as SDL itself does, so the program needs no link
-// to it.
+// offers.
 void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
-  using InternAtomFn = Atom (*)(Display*, const char*, Bool);
-  using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  if (!x11) return;
-  auto internAtom = reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
-  auto changeProperty = reinterpret_cast<ChangePropertyFn>(SDL_LoadFunction(x11, "XChangeProperty"));
+  const auto internAtom = X11Function<InternAtomFn>("XInternAtom");
+  const auto changeProperty = X11Function<ChangePropertyFn>("XChangeProperty");
   if (!internAtom || !changeProperty) return;
 
   constexpr unsigned long kHintFunctions = 1, kHintDecorations = 2;
@@ -100,12 +106,8 @@ void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
 // the text through the program's locale: under the C locale a title beyond ASCII reaches
 // the window manager garbled, and the converted text is never freed.
 void SetTitleProperties(Display* display, ::Window window, const std::string& title) {
-  using InternAtomFn = Atom (*)(Display*, const char*, Bool);
-  using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  if (!x11) return;
-  auto internAtom = reinterpret_cast<InternAtomFn>(SDL_LoadFunction(x11, "XInternAtom"));
-  auto changeProperty = reinterpret_cast<ChangePropertyFn>(SDL_LoadFunction(x11, "XChangeProperty"));
+  const auto internAtom = X11Function<InternAtomFn>("XInternAtom");
+  const auto changeProperty = X11Function<ChangePropertyFn>("XChangeProperty");
   if (!internAtom || !changeProperty) return;
   const Atom utf8 = internAtom(display, "UTF8_STRING", False);
   for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
@@ -360,10 +362,7 @@ int TSdlWindowBackend::ConnectionDescriptor() {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(Windows().begin()->second->FWindow, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-  using ConnectionNumberFn = int (*)(Display*);
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  if (!x11) return -1;
-  auto connectionNumber = reinterpret_cast<ConnectionNumberFn>(SDL_LoadFunction(x11, "XConnectionNumber"));
+  const auto connectionNumber = X11Function<int (*)(Display*)>("XConnectionNumber");
   return connectionNumber ? connectionNumber(info.info.x11.display) : -1;
 #else
   return -1;
@@ -372,10 +371,7 @@ int TSdlWindowBackend::ConnectionDescriptor() {
 
 void TSdlWindowBackend::PrepareWindowSystem() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  using SetErrorHandlerFn = XErrorHandler (*)(XErrorHandler);
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  if (!x11) return;
-  if (auto setErrorHandler = reinterpret_cast<SetErrorHandlerFn>(SDL_LoadFunction(x11, "XSetErrorHandler")))
+  if (const auto setErrorHandler = X11Function<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler"))
     setErrorHandler(OnX11Error);
 #endif
 }
