@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <host/streaming/form_reader.h>
+#include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
 #include <host/window/application.h>
 #include <relief_text/relief_text_properties.h>
@@ -164,8 +165,18 @@ bool TViewer::Save() {
     if (ReadWholeFile(FFile, onDisk, error) && onDisk != FText)
       throw std::runtime_error(FPath + " holds changes that are not loaded; fix them or save it from the editor first");
     error.clear();
-    // A fresh copy never runs: only the description and the keys' changes are in it.
-    std::unique_ptr<host::TForm> copy = host::LoadForm(FText, FPath);
+    // A fresh copy never runs: only the description and the keys' changes are in it. It is
+    // read as designed, not scaled to this screen, so the file keeps its own units.
+    struct TUnscaled {
+      int Saved = host::ScreenPixelsPerInch();
+      TUnscaled() { host::SetScreenPixelsPerInch(0); }
+      ~TUnscaled() { host::SetScreenPixelsPerInch(Saved); }
+    };
+    std::unique_ptr<host::TForm> copy;
+    {
+      TUnscaled unscaled;
+      copy = host::LoadForm(FText, FPath);
+    }
     for (const auto& [name, binding] : FEdits)
       if (auto* label = dynamic_cast<TReliefText*>(copy->FindComponent(name))) binding->Shape(*label);
     text = host::WriteForm(*copy);
@@ -177,11 +188,14 @@ bool TViewer::Save() {
     ShowError("relief-view: not saved: " + error);
     return false;
   }
-  // What is on screen is now what the file holds: its own reload has nothing to do.
-  FText = text;
-  FEdits.clear();
-  FError.clear();
-  UpdateTitle();
+  // The save's own reload, at once: the window shows what the file now holds, and the
+  // change notice that follows finds nothing new. This replaces the form whose key message
+  // is being handled; the form touches nothing of itself after its designer's call.
+  try {
+    Show(LoadText(text), text);
+  } catch (const std::exception& e) {
+    ShowError(FPath + ": " + e.what());
+  }
   return true;
 }
 

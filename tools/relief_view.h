@@ -7,9 +7,11 @@
 // relief_view_keys.h shape the selected label or save the form.
 //
 // Saving writes the text last loaded with the key changes made since, replayed on a fresh
-// copy of the form: what the form's timers do while it runs (the sundial turning) is not
-// design, and is not written. It refuses while the file holds a text the viewer has not
-// loaded (a broken edit on screen as an error), which it would otherwise overwrite.
+// copy of the form read as designed (not scaled to the screen): what the form's timers do
+// while it runs (the sundial turning) is not design, and is not written, and the file keeps
+// its own units. The saved file is then shown at once, as any change of the file is. Saving
+// refuses while the file holds a text the viewer has not loaded (a broken edit on screen as
+// an error), which it would otherwise overwrite.
 //
 // The window title: "relief-view — NAME", then " — " and the last error, or else the
 // selected label's summary.

@@ -14,6 +14,8 @@ namespace host {
 class TFormDesigner {
  public:
   // Returns true when the designer consumed the message: the form's controls never see it.
+  // The designer may destroy the form in these calls; the form touches nothing of itself
+  // after them.
   virtual bool IsDesignMouse(const TMouseMessage& message) = 0;
   virtual bool IsDesignKey(const TKeyMessage& message) = 0;
   // Draws over the form's client area on the screen; cr is in client coordinates and

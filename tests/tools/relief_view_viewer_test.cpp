@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <host/streaming/form_reader.h>
+#include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
 #include <tools/relief_view.h>
 #include <unistd.h>
@@ -148,11 +149,36 @@ TEST_F(Viewer, SavingWritesTheKeysChangesAndNotWhatTheTimersDid) {
   EXPECT_EQ(Get(Path), host::WriteForm(*expected));
   EXPECT_NE(Get(Path), Get(FORM1_TXT));
   EXPECT_EQ(viewer.Title().find("not saved"), std::string::npos) << viewer.Title();
-  // Its own reload changes nothing: the form on screen stays, with its selection.
-  host::TForm* before = viewer.Form();
+  // The form on screen is loaded from the saved file, its sundial back where the file has
+  // it, the selection kept; the change notice that follows finds nothing new.
+  auto* shown = static_cast<demo::TForm1*>(viewer.Form());
+  EXPECT_NE(shown, live);
+  EXPECT_EQ(shown->lblSundial->DirectionHighlight(), relief_text::edUpLeft);
+  EXPECT_EQ(shown->ReliefText7->Left(), same->Left());
+  EXPECT_EQ(shown->ReliefText7->EffectStyle(), relief_text::esFlying);
+  EXPECT_EQ(viewer.Selected(), shown->ReliefText7);
   viewer.Reload();
-  EXPECT_EQ(viewer.Form(), before);
-  EXPECT_EQ(viewer.Selected(), Label(viewer, "ReliefText7"));
+  EXPECT_EQ(viewer.Form(), shown);
+}
+
+TEST_F(Viewer, OnADenseScreenTheFileKeepsItsOwnUnits) {
+  // The form on screen is scaled to 192 pixels per inch; the saved one is not.
+  struct TScreen {
+    TScreen() { host::SetScreenPixelsPerInch(192); }
+    ~TScreen() { host::SetScreenPixelsPerInch(96); }
+  } screen;
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  TReliefText* label = Label(viewer, "ReliefText7");
+  EXPECT_EQ(label->Width(), 2 * 92) << "shown scaled";
+  Click(viewer, *label);
+  Down(viewer, host::VK_RIGHT);
+  Down(viewer, 'S', host::ssCtrl);
+  host::SetScreenPixelsPerInch(96);
+  std::unique_ptr<host::TForm> expected = host::LoadForm(Get(FORM1_TXT), "form1.txt");
+  auto* same = static_cast<TReliefText*>(expected->FindComponent("ReliefText7"));
+  same->SetLeft(same->Left() + 1);
+  EXPECT_EQ(Get(Path), host::WriteForm(*expected));
 }
 
 TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
