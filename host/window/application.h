@@ -70,10 +70,11 @@ class TApplication : public TComponent, public TFormOwner {
   // Handles every message already waiting, without sleeping.
   void ProcessMessages();
   // Has Run() call onReadable, between messages on this thread, whenever fd is readable
-  // (a file watch, a pipe). onReadable must consume what made fd readable. Returns an id
-  // for UnwatchDescriptor(). While descriptors are watched the loop sleeps in poll() on
-  // the window system's connection, the descriptors and the next timer tick; where the
-  // connection cannot be polled it wakes every kWatchFallbackMs to look.
+  // (a file watch, a pipe). onReadable must consume what made fd readable, and fd must stay
+  // open until it is unwatched. Returns an id for UnwatchDescriptor(). While descriptors
+  // are watched the loop sleeps in poll() on the window system's connection, the
+  // descriptors and the next timer tick; where the connection cannot be polled it wakes
+  // every kWatchFallbackMs to look.
   int WatchDescriptor(int fd, std::function<void()> onReadable);
   void UnwatchDescriptor(int id);
   static constexpr int kWatchFallbackMs = 50;
