@@ -185,7 +185,9 @@ bool TViewer::Save() {
   }
   if (error.empty() && !WriteFileAtomically(FFile, text, error)) error = error.empty() ? "cannot write" : error;
   if (!error.empty()) {
-    ShowError("relief-view: not saved: " + error);
+    Report("relief-view: not saved: " + error);
+    FError = "not saved: " + error;
+    UpdateTitle();
     return false;
   }
   // The save's own reload, at once: the window shows what the file now holds, and the
