@@ -39,9 +39,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A FORM that cannot be read is bad input, whether or not a window system is there.
-  std::string text, error;
-  if (!relief_view::ReadWholeFile(argv[1], text, error)) {
-    std::fprintf(stderr, "relief-view: %s\n", error.c_str());
+  std::string text, unreadable;
+  if (!relief_view::ReadWholeFile(argv[1], text, unreadable)) {
+    std::fprintf(stderr, "relief-view: %s\n", unreadable.c_str());
     return 2;
   }
   // The demonstration form's class, with its Timer1Timer, and the label's classes.
