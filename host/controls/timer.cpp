@@ -76,7 +76,7 @@ void TTimer::UpdateTimer() {
 }
 
 void TTimer::Timer() {
-  if (FOnTimer) FOnTimer(this);
+  if (FTimerId != 0 && FOnTimer) FOnTimer(this);
 }
 
 }  // namespace host

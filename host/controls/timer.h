@@ -46,7 +46,8 @@ class TTimer : public TComponent {
   const TNotifyEvent& OnTimer() const { return FOnTimer; }
   void SetOnTimer(TNotifyEvent handler);
 
-  // Runs OnTimer once, as a tick does.
+  // One tick: runs OnTimer once if the timer is running (Enabled, a positive Interval and
+  // a handler), as the system timer would; a stopped timer ignores it.
   void Timer();
   bool Running() const { return FTimerId != 0; }
 
