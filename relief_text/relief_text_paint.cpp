@@ -1,3 +1,4 @@
+#include <host/core/utf8.h>
 #include <host/graphics/winapi.h>
 
 #include <algorithm>
@@ -19,9 +20,8 @@ constexpr std::array<std::uint16_t, 3> kAlignmentFlags{
     DT_CENTER,  // taCenter
 };
 constexpr unsigned kFixedFormat = DT_EXPANDTABS | DT_WORDBREAK;
-// The caption buffer: at most 255 bytes of the caption and its NUL.
-constexpr int kCaptionBufferSize = 256;
-constexpr std::size_t kMaxCountedText = 255;
+// The caption as painted: at most 255 characters (code points) of it.
+constexpr std::size_t kMaxCaptionChars = 255;
 // Joined to the caption for the measurement of the centre point.
 constexpr const char* kCentreSuffix = "   ";
 constexpr double kHalfDivisor = 2.0;
@@ -67,8 +67,8 @@ void TReliefText::Paint() {
   int centre = 0, width = 0, height = 0, x0 = 0, y0 = 0;
   const double cosine = FAngleCos, sine = FAngleSin;
   if (rotated) {
-    const std::string caption(Utf8Prefix(Caption(), kMaxCountedText));
-    const std::string joined(Utf8Prefix(caption + kCentreSuffix, kMaxCountedText));
+    const std::string caption(Utf8CharPrefix(Caption(), kMaxCaptionChars));
+    const std::string joined(Utf8CharPrefix(caption + kCentreSuffix, kMaxCaptionChars));
     centre = canvas.TextWidth(joined) / 2;
     width = canvas.TextWidth(caption);
     height = canvas.TextHeight(caption);
@@ -95,8 +95,7 @@ void TReliefText::Paint() {
   }
   canvas.Brush()->SetStyle(bsClear);
 
-  char buffer[kCaptionBufferSize];
-  GetTextBuf(buffer, kCaptionBufferSize);
+  const std::string text(Utf8CharPrefix(Caption(), kMaxCaptionChars));
   const std::size_t alignment = FAlignment < kAlignmentFlags.size() ? FAlignment : taLeftJustify;
   const unsigned format = kAlignmentFlags[alignment] | kFixedFormat;
 
@@ -105,9 +104,9 @@ void TReliefText::Paint() {
     const int ox = layer.Offset.X, oy = layer.Offset.Y;
     if (!rotated) {
       TRect rect{ox, oy, FWidth + ox, FHeight + oy};
-      DrawText(canvas.DeviceContext(), buffer, static_cast<int>(std::strlen(buffer)), &rect, format);
+      DrawText(canvas.DeviceContext(), text.data(), static_cast<int>(text.size()), &rect, format);
     } else {
-      canvas.TextOut(x0 + ox, y0 + oy, std::string(Utf8Prefix(Caption(), kMaxCountedText)));
+      canvas.TextOut(x0 + ox, y0 + oy, text);
     }
   }
 

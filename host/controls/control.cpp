@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/controls/win_control.h"
+#include "host/core/utf8.h"
 
 namespace host {
 
@@ -41,7 +42,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TControl::SetCaption(const std::string& value) {
-  const std::string_view cut = Utf8Prefix(value, kMaxCaption);
+  const std::string_view cut = Utf8CharPrefix(value, kMaxCaption);
   if (cut == FText) return;
   FText.assign(cut);
   TextChanged();

@@ -55,8 +55,8 @@ class TControl : public TComponent {
   int ClientWidth() const { return ClientRect().Width(); }
   int ClientHeight() const { return ClientRect().Height(); }
 
-  // The caption, UTF-8, at most kMaxCaption bytes: a longer text is cut at the last
-  // character boundary within that length.
+  // The caption, UTF-8, at most kMaxCaption characters (code points, whatever bytes they
+  // take): a longer text is cut after its kMaxCaption-th character.
   static constexpr std::size_t kMaxCaption = 255;
   const std::string& Caption() const { return FText; }
   void SetCaption(const std::string& value);

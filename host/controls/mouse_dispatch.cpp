@@ -41,7 +41,9 @@ void TWinControl::MouseMessage(const TMouseMessage& message) {
       }
       if (message.DoubleClick) {
         shift |= ssDouble;
-        if (style.Contains(csDoubleClicks)) {
+        // Only the left button's double-click is a double-click event; the other buttons'
+        // second presses are plain presses that carry ssDouble.
+        if (message.Button == mbLeft && style.Contains(csDoubleClicks)) {
           target->DblClick();
           if (!Holds(target)) return;
         }

@@ -52,8 +52,8 @@ class TWinControl : public TControl {
   // Mouse handling. A message goes to the control that holds the capture, or else to the
   // topmost enabled, visible child under the pointer, or else to this control, in the
   // receiver's own coordinates. A left press (single or the second of a double-click)
-  // captures the mouse for the receiver; the second press of a double-click fires
-  // OnDblClick before the button-down hook and carries ssDouble. On the left release the
+  // captures the mouse for the receiver; the second press of a double-click carries
+  // ssDouble and, for the left button only, fires OnDblClick before the button-down hook. On the left release the
   // capture ends first, then OnClick fires if the press was made on that control, was not
   // a double-click and the release lies in its client rectangle (right and bottom edges
   // excluded), and only then the button-up hook runs. A control destroyed by a handler

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/core/utf8.h"
 #include "host/graphics/glyph_run.h"
 #include "host/output/paint_trace.h"
 
@@ -87,7 +88,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  const std::string_view shown = Utf8Prefix(text, kMaxTextOut);
+  const std::string_view shown = Utf8CharPrefix(text, kMaxTextOut);
   if (TPaintTrace* trace = TPaintTrace::Active()) {
     TTraceRecord r;
     r.Op = opTextOut;

@@ -93,14 +93,14 @@ class TCanvas : public TPersistent {
   // A closed polygon: interior with the brush (unless clear), outline with the pen.
   void Polygon(std::span<const TPoint> points);
   // One line of text, the first character cell's top-left corner at (x, y), in the font's
-  // colour; at most 255 bytes; no prefix or tab handling. The cells are filled with the
+  // colour; at most 255 characters; no prefix or tab handling. The cells are filled with the
   // brush colour while the brush is solid.
   void TextOut(int x, int y, std::string_view text);
   // Extent of one line of text in the canvas font, in pixels: the sum of the advances (no
   // kerning, no prefix or tab handling) and the cell height. 0 when the font has no face.
   int TextWidth(std::string_view text);
   int TextHeight(std::string_view text);
-  // The longest text TextOut draws, in bytes.
+  // The longest text TextOut draws, in characters (code points).
   static constexpr std::size_t kMaxTextOut = 255;
 
  private:

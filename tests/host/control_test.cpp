@@ -73,13 +73,28 @@ TEST(Color, SystemColoursResolveThroughTheDefaultScheme) {
   EXPECT_FALSE(IdentToColor("clNoSuchColour"));
 }
 
-TEST(Caption, LongCaptionIsCutAtACharacterBoundary) {
+TEST(Caption, LongCaptionKeeps255Characters) {
   TCustomLabel label(nullptr);
-  label.SetCaption(std::string(300, 'x'));
-  EXPECT_EQ(label.Caption().size(), 255u);
-  // 254 ASCII bytes then a two-byte character: it would end at byte 256, so it goes.
-  label.SetCaption(std::string(254, 'y') + "\xC3\xA9" + "tail");
-  EXPECT_EQ(label.Caption(), std::string(254, 'y'));
+  const std::string e = "\xC3\xA9";  // one character, two bytes
+  auto repeat = [](const std::string& unit, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += unit;
+    return s;
+  };
+  const struct {
+    std::string Text, Kept;
+  } cases[] = {
+      {std::string(300, 'x'), std::string(255, 'x')},
+      {repeat(e, 200), repeat(e, 200)},
+      {repeat(e, 300), repeat(e, 255)},
+      {std::string(254, 'y') + e + "tail", std::string(254, 'y') + e},
+      {repeat("\xF0\x9F\x98\x80", 256), repeat("\xF0\x9F\x98\x80", 255)},
+  };
+  for (const auto& c : cases) {
+    label.SetCaption(c.Text);
+    EXPECT_EQ(label.Caption(), c.Kept) << c.Text.size() << " bytes";
+  }
+  // A byte buffer still ends on a character boundary.
   char buffer[8];
   label.SetCaption("Caption\xC3\xA9");
   EXPECT_EQ(label.GetTextBuf(buffer, sizeof buffer), 7);
@@ -228,6 +243,25 @@ TEST(Form, ClientAreaIsTheOuterSizeLessFrameAndCaption) {
   form.HandleNeeded();
   form.Show();
   EXPECT_TRUE(form.Showing());
+}
+
+// A tick reaches the handler only of a running timer: enabled, with a positive interval.
+TEST(Timer, OnlyARunningTimerTicks) {
+  struct TCase {
+    bool Enabled;
+    unsigned IntervalMs;
+    int Ticks;
+  };
+  const TCase cases[] = {{true, 500, 1}, {false, 500, 0}, {true, 0, 0}, {false, 0, 0}};
+  for (const TCase& c : cases) {
+    TTimer timer(nullptr);
+    int ticks = 0;
+    timer.SetOnTimer([&](TObject*) { ++ticks; });
+    timer.SetEnabled(c.Enabled);
+    timer.SetInterval(c.IntervalMs);
+    timer.Timer();
+    EXPECT_EQ(ticks, c.Ticks) << "Enabled " << c.Enabled << ", Interval " << c.IntervalMs;
+  }
 }
 
 TEST(Timer, StartsWhenAHandlerIsAssignedAndFailsWithoutTimers) {

@@ -37,7 +37,9 @@ constexpr TEffectStyle R = esRaised, S = esSunken;
 TStep Down(TMouseButton b, TShiftState s, int x, int y, TEffectStyle e, const char* ev = "") {
   return {mmButtonDown, b, s, x, y, false, e, ev};
 }
-TStep DoubleDown(int x, int y, TEffectStyle e, const char* ev) { return {mmButtonDown, mbLeft, ssLeft, x, y, true, e, ev}; }
+TStep DoubleDown(int x, int y, TEffectStyle e, const char* ev, TMouseButton b = mbLeft, TShiftState s = ssLeft) {
+  return {mmButtonDown, b, s, x, y, true, e, ev};
+}
 TStep Move(TShiftState s, int x, int y, TEffectStyle e, const char* ev = "") {
   return {mmMove, mbLeft, s, x, y, false, e, ev};
 }
@@ -70,6 +72,11 @@ const TButtonCase kButtonCases[] = {
     {"DoubleClickSinksAfterDblClickAndItsReleaseFiresNoClick", true, true,
      {Down(mbLeft, ssLeft, 5, 5, S), Up(mbLeft, 0, 5, 5, R, "Click,"), DoubleDown(5, 5, S, "DblClick,"),
       Up(mbLeft, 0, 5, 5, R)}},
+    // ssDouble is 64: the second press of a right or middle double-click is a plain press.
+    {"RightAndMiddleDoubleClicksFireNoDblClick", false, true,
+     {DoubleDown(5, 5, R, "MouseDown(1,80,5,5),", mbRight, ssRight),
+      DoubleDown(5, 5, R, "MouseDown(2,96,5,5),", mbMiddle, ssMiddle),
+      DoubleDown(5, 5, R, "DblClick,MouseDown(0,72,5,5),")}},
     {"CaptureKeepsMessagesAfterLeavingTheWindow", true, true,
      {Down(mbLeft, ssLeft, 5, 5, S), Move(ssLeft, -500, -500, R), Move(ssLeft, 5, 5, S), Up(mbLeft, 0, 5, 5, R, "Click,")}},
     {"WithoutAsButtonEventsFireAndStyleStays", false, true,

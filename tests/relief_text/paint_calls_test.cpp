@@ -4,6 +4,7 @@
 
 #include <host/graphics/winapi.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "relief_text/paint_fixture.h"
@@ -163,31 +164,42 @@ TEST_F(PaintedLabel, CaptionReachesBothGeometriesAsStored) {
   for (const auto& t : Only(opTextOut)) EXPECT_EQ(t.Text, "A&b\r\nc");
 }
 
-TEST_F(PaintedLabel, LongCaptionsAreCutAndTheCentreSuffixShrinks) {
-  const std::string long300(300, 'x');
-  Label->SetCaption(long300);
-  Paint();
-  for (const auto& d : Only(opDrawText)) EXPECT_EQ(d.Text, std::string(255, 'x'));
-  // 253 characters get two of the three spaces for the centre, 255 none.
-  Label->SetBounds(LabelLeft, LabelTop, 110, 110);
-  Label->SetDepthHighlight(0);
-  Label->SetDepthShadow(0);
-  Label->SetAngle(90);
+// Captions are counted in characters, so a two-byte "\xC3\xA9" caption is cut, and gets
+// its centre spaces, exactly where an ASCII one does.
+TEST_F(PaintedLabel, LongCaptionsAreCutAndTheCentreSuffixShrinksByCharacters) {
+  auto repeat = [](const std::string& unit, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += unit;
+    return s;
+  };
   TCanvas measure;
-  measure.Font()->Assign(*Label->Font());
-  for (int length : {253, 255}) {
-    Label->SetCaption(std::string(static_cast<std::size_t>(length), 'x'));
+  for (const std::string unit : {"x", "\xC3\xA9"}) {
+    SCOPED_TRACE(unit);
+    Label->SetBounds(LabelLeft, LabelTop, 80, 31);
+    Label->SetAngle(0);
+    Label->SetCaption(repeat(unit, 300));
     Paint();
-    const auto texts = Only(opTextOut);
-    ASSERT_EQ(texts.size(), 3u);
-    const int joined = measure.TextWidth(std::string(255, 'x').replace(static_cast<std::size_t>(length), 255,
-                                                                       static_cast<std::size_t>(255 - length), ' '));
-    const int h = measure.TextHeight("x");
-    const int w = measure.TextWidth(std::string(static_cast<std::size_t>(length), 'x'));
-    // At 90 degrees: X0 = C - T(H/2), Y0 = C + T(W/2).
-    EXPECT_EQ(texts[0].X, joined / 2 - static_cast<int>(h / 2.0)) << length;
-    EXPECT_EQ(texts[0].Y, joined / 2 + static_cast<int>(w / 2.0)) << length;
-    EXPECT_EQ(texts[0].Text.size(), static_cast<std::size_t>(length));
+    for (const auto& d : Only(opDrawText)) EXPECT_EQ(d.Text, repeat(unit, 255));
+    // 253 characters get two of the three spaces for the centre, 255 none.
+    Label->SetBounds(LabelLeft, LabelTop, 110, 110);
+    Label->SetDepthHighlight(0);
+    Label->SetDepthShadow(0);
+    Label->SetAngle(90);
+    measure.Font()->Assign(*Label->Font());
+    for (int length : {200, 253, 255}) {
+      const std::string caption = repeat(unit, length);
+      Label->SetCaption(caption);
+      Paint();
+      const auto texts = Only(opTextOut);
+      ASSERT_EQ(texts.size(), 3u);
+      const int joined = measure.TextWidth(caption + std::string(static_cast<std::size_t>(std::min(3, 255 - length)), ' '));
+      const int h = measure.TextHeight("x");
+      const int w = measure.TextWidth(caption);
+      // At 90 degrees: X0 = C - T(H/2), Y0 = C + T(W/2).
+      EXPECT_EQ(texts[0].X, joined / 2 - static_cast<int>(h / 2.0)) << length;
+      EXPECT_EQ(texts[0].Y, joined / 2 + static_cast<int>(w / 2.0)) << length;
+      EXPECT_EQ(texts[0].Text, caption) << length;
+    }
   }
 }
 
