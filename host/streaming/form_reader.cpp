@@ -79,12 +79,32 @@ class TFormReader {
     if (after.Kind != tkEnd) Fail(after, "expected the end of input after the root object");
   }
 
-  void SetName(TComponent& c, const TToken& name) {
+  void SetName(TComponent& c, const TToken& name) { SetName(c, name, name.Text); }
+
+  // Names c, whether the name stands after 'object' or comes as a Name value: it must be
+  // an identifier, and no other component of the root may have it in any letter case, as
+  // every lookup by name ignores case.
+  void SetName(TComponent& c, const TToken& at, const std::string& name) {
+    if (!IsIdentifier(name)) Fail(at, Quote(name) + " is not a valid component name");
+    if (c.Owner())
+      for (int i = 0; i < c.Owner()->ComponentCount(); ++i) {
+        const TComponent* other = c.Owner()->Components(i);
+        if (other != &c && SameText(other->Name(), name))
+          Fail(at, "a component named '" + other->Name() + "' already exists");
+      }
     try {
-      c.SetName(name.Text);
+      c.SetName(name);
     } catch (const EComponentError& e) {
-      Fail(name, e.what());
+      Fail(at, e.what());
     }
+  }
+
+  static bool IsIdentifier(std::string_view s) {
+    auto letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; };
+    if (s.empty() || !letter(s[0])) return false;
+    for (const char ch : s)
+      if (!letter(ch) && !(ch >= '0' && ch <= '9')) return false;
+    return true;
   }
 
   // Properties and owned objects up to the matching 'end'.
@@ -228,6 +248,11 @@ class TFormReader {
       }
       case pkString:
         if (t.Kind != tkString) Fail(t, "expected a quoted string" + expected);
+        // A component's Name is checked as an object's name is (Font.Name is no component's).
+        if (auto* component = dynamic_cast<TComponent*>(&target); component && row.Name == "Name") {
+          SetName(*component, t, t.Text);
+          return;
+        }
         value.Text = t.Text;
         break;
       case pkEvent: {
