@@ -48,6 +48,11 @@ void TCustomLabel::SetTransparent(bool value) {
   Invalidate();
 }
 
+void TCustomLabel::Loaded() {
+  TGraphicControl::Loaded();
+  AdjustBounds();
+}
+
 void TCustomLabel::TextChanged() {
   Invalidate();
   AdjustBounds();

@@ -34,6 +34,9 @@ class TCustomLabel : public TGraphicControl {
   // through DrawText with the alignment, tabs expanded, word-wrapped when WordWrap is set,
   // and the ampersand prefix when ShowAccelChar is set.
   void Paint() override;
+  // Fits the bounds once the description's values are all in place, as fitting is
+  // skipped while they are read.
+  void Loaded() override;
   void TextChanged() override;
   void FontChanged() override;
   // Fits the bounds to the caption when AutoSize is on and the label is not being read.
