@@ -73,8 +73,10 @@ void TControl::SetColor(TColor value) {
   if (value == FColor) return;
   FColor = value;
   if (!FChangingFromParent) FParentColor = false;
-  Invalidate();
+  ColorChanged();
 }
+
+void TControl::ColorChanged() { Invalidate(); }
 
 void TControl::SetParentColor(bool value) {
   if (value == FParentColor) return;

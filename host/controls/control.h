@@ -120,6 +120,8 @@ class TControl : public TComponent {
   virtual void TextChanged();
   // Called after the font changed: clears ParentFont and invalidates.
   virtual void FontChanged();
+  // Called after the colour changed; the base invalidates.
+  virtual void ColorChanged();
 
   TWinControl* FParent = nullptr;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;

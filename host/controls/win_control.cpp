@@ -47,6 +47,16 @@ void TWinControl::RemoveControl(TControl* control) {
   control->FParent = nullptr;
 }
 
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  for (TControl* c : FControls) c->ParentFontChanged();
+}
+
+void TWinControl::ColorChanged() {
+  TControl::ColorChanged();
+  for (TControl* c : FControls) c->ParentColorChanged();
+}
+
 void TWinControl::HandleNeeded() {
   if (!FSurface) CreateHandle();
 }

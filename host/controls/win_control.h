@@ -77,6 +77,9 @@ class TWinControl : public TControl {
   }
   // The control's own painting on its surface, before its children (the form's OnPaint).
   virtual void PaintWindow(cairo_t* cr) { (void)cr; }
+  // A new font or colour reaches the children that take their parent's.
+  void FontChanged() override;
+  void ColorChanged() override;
 
  private:
   friend class TControl;
