@@ -57,6 +57,13 @@ std::vector<TPropInfo> Rows() {
   };
   rows.insert(rows.end(), own.begin(), own.end());
   std::vector<TPropInfo> trailing = LabelTrailingProperties(false);
+  // What a label shows survives a write and a read. The constructor leaves the label
+  // transparent and off its parent's font, against the declared defaults (False, True), so
+  // Transparent and ParentFont are stored whatever their values. Color is stored whenever
+  // the label does not take its parent's colour, clWindow included: a form of another
+  // colour would otherwise give the label its own colour on reading.
+  for (TPropInfo& row : trailing)
+    if (row.Name == "Transparent" || row.Name == "ParentFont" || row.Name == "Color") row.Default.reset();
   rows.insert(rows.end(), trailing.begin(), trailing.end());
   return rows;
 }
