@@ -2,15 +2,7 @@
 
 #include <cairo.h>
 
-#include <cmath>
-
-
 namespace host {
-namespace {
-int MulDiv(int value, int M, int D) {
-  return D == 0 ? value : static_cast<int>(std::lround(static_cast<double>(value) * M / D));
-}
-}  // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
@@ -54,16 +46,6 @@ void TForm::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TForm::SetBorderIcons(TBorderIcons value) { FBorderIcons = value; }
-
-void TForm::ScaleControls(int M, int D) {
-  if (M == D) return;
-  for (int i = 0; i < ControlCount(); ++i) {
-    TControl* c = Controls(i);
-    c->SetBounds(MulDiv(c->Left(), M, D), MulDiv(c->Top(), M, D), MulDiv(c->Width(), M, D),
-                 MulDiv(c->Height(), M, D));
-    if (!c->ParentFont()) c->Font()->SetHeight(MulDiv(c->Font()->Height(), M, D));
-  }
-}
 
 void TForm::CreateHandle() {
   TWinControl::CreateHandle();

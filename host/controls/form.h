@@ -66,9 +66,6 @@ class TForm : public TWinControl {
   void SetTextHeight(int value) { FTextHeight = value; }
   bool Scaled() const { return FScaled; }
   void SetScaled(bool value) { FScaled = value; }
-  // Scales the position and size of every child control by M / D, and the font height
-  // of every child that does not take its parent's font.
-  void ScaleControls(int M, int D);
 
   void Show();
   void Hide();

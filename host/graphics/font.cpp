@@ -3,6 +3,14 @@
 #include <cmath>
 
 namespace host {
+namespace {
+
+int gScreenPixelsPerInch = 96;
+
+}  // namespace
+
+int ScreenPixelsPerInch() { return gScreenPixelsPerInch; }
+void SetScreenPixelsPerInch(int value) { gScreenPixelsPerInch = value > 0 ? value : 96; }
 
 TFont::TFont() = default;
 
@@ -30,9 +38,11 @@ void TFont::SetHeight(int value) {
   Changed();
 }
 
-int TFont::Size() const { return static_cast<int>(std::lround(-FHeight * 72.0 / kPixelsPerInch)); }
+int TFont::Size() const { return static_cast<int>(std::lround(-FHeight * 72.0 / ScreenPixelsPerInch())); }
 
-void TFont::SetSize(int points) { SetHeight(-static_cast<int>(std::lround(points * kPixelsPerInch / 72.0))); }
+void TFont::SetSize(int points) {
+  SetHeight(-static_cast<int>(std::lround(points * static_cast<double>(ScreenPixelsPerInch()) / 72.0)));
+}
 
 void TFont::SetStyle(TFontStyles value) {
   if (value == FStyle) return;

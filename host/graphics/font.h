@@ -14,16 +14,18 @@
 
 namespace host {
 
+// The screen's pixels per inch: what TFont's Size converts with and what form reading
+// scales to (host/streaming/form_scaling.h). 96 unless set (a value below 1 sets 96); the
+// application sets it from the desktop, relief-render from --ppi.
+int ScreenPixelsPerInch();
+void SetScreenPixelsPerInch(int value);
+
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 
 class TFont : public TPersistent {
  public:
-  // Pixels per inch behind the Size rule: a size in points is a height of
-  // -(points * 96 / 72) pixels, rounded.
-  static constexpr int kPixelsPerInch = 96;
-
   // The host's default font: "System", height -13 (10 points), clWindowText.
   TFont();
   const char* ClassName() const override { return "TFont"; }
@@ -35,7 +37,8 @@ class TFont : public TPersistent {
   // Height in pixels: negative for the em height, positive for the cell height.
   int Height() const { return FHeight; }
   void SetHeight(int value);
-  // Size in points, derived from Height.
+  // Size in points at the screen's pixels per inch: a size of p points is a height of
+  // -(p * ScreenPixelsPerInch() / 72) pixels, rounded, and Size() is that rule read back.
   int Size() const;
   void SetSize(int points);
   TFontStyles Style() const { return FStyle; }

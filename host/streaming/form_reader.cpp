@@ -31,13 +31,13 @@ class TFormReader {
       FRoot.SetComponentStateFlag(csReading, true);
       ReadRoot();
       FRoot.SetComponentStateFlag(csReading, false);
+      Scale();
     } catch (...) {
       FRoot.SetComponentStateFlag(csReading, false);
       FRoot.SetComponentStateFlag(csLoading, false);
       Discard();
       throw;
     }
-    ScaleFormToScreen(FRoot, ScreenPixelsPerInch());
     FRoot.Loaded();
     FRoot.SetComponentStateFlag(csLoading, false);
     for (TComponent* c : FCreated) {
@@ -47,6 +47,19 @@ class TFormReader {
   }
 
  private:
+  // Scales the root to the screen; a value scaled outside its type is an error of the
+  // description, reported where the component it belongs to begins.
+  void Scale() {
+    try {
+      ScaleFormToScreen(FRoot, ScreenPixelsPerInch());
+    } catch (const EScalingError& e) {
+      TSourcePos at = FRootPos;
+      for (std::size_t i = 0; i < FCreated.size(); ++i)
+        if (FCreated[i] == e.Component) at = FCreatedPos[i];
+      throw EFormError(at, e.what());
+    }
+  }
+
   [[noreturn]] static void Fail(const TToken& at, const std::string& message) { throw EFormError(at.Pos, message); }
 
   TToken Expect(char symbol, const std::string& message) {
@@ -65,6 +78,7 @@ class TFormReader {
     TToken first = FLexer.Next();
     if (first.IsWord("end")) Fail(first, "'end' without a matching 'object'");
     if (!first.IsWord("object")) Fail(first, "expected 'object'");
+    FRootPos = first.Pos;
     TToken name = ExpectIdent("expected a component name after 'object'");
     Expect(':', "expected ':' after the component name");
     TToken className = ExpectIdent("expected a class name after ':'");
@@ -140,6 +154,7 @@ class TFormReader {
     if (!cls) Fail(className, "unknown class '" + className.Text + "'");
     TComponent* c = cls->Create(&FRoot);
     FCreated.push_back(c);
+    FCreatedPos.push_back(open.Pos);
     c->SetComponentStateFlag(csLoading, true);
     c->SetComponentStateFlag(csReading, true);
     if (dynamic_cast<TForm*>(c)) Fail(className, "a form cannot be owned by another component");
@@ -299,6 +314,7 @@ class TFormReader {
     while (!FCreated.empty()) {
       delete FCreated.back();
       FCreated.pop_back();
+      FCreatedPos.pop_back();
     }
   }
 
@@ -307,6 +323,8 @@ class TFormReader {
   const TFormReadOptions& FOptions;
   const TComponentClass* FRootClass = nullptr;
   std::vector<TComponent*> FCreated;
+  std::vector<TSourcePos> FCreatedPos;  // where each of FCreated begins
+  TSourcePos FRootPos;
 };
 
 // The registered class the root object names, read ahead of the real read.

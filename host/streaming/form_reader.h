@@ -15,6 +15,8 @@
 // order through the property writers (the setters) while it is csLoading and csReading.
 // When everything is read, the root is scaled to the screen (host/form_scaling.h), then
 // Loaded() runs for the root and every component in creation order and csLoading ends.
+// A value that scaling would push outside its type fails the read like a malformed
+// description, at the position of the object it belongs to.
 //
 // Errors: a malformed description throws EFormError ("NAME:LINE:COL: message"). The
 // components created by the failed read are destroyed and the root's fields that held

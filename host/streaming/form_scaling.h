@@ -6,20 +6,39 @@
 // 1. if the screen's pixels per inch differ from PixelsPerInch, the form font's height is
 //    rescaled by screen / PixelsPerInch, and PixelsPerInch becomes the screen's;
 // 2. if the form font then measures a text height other than TextHeight, every child's
-//    position and size, the font height of every child that does not take its parent's
-//    font, and the form's client width and height, are scaled by measured / TextHeight, and
-//    TextHeight becomes the measured height.
+//    position and size and the form's client width and height are scaled by
+//    measured / TextHeight, and TextHeight becomes the measured height. The font of every
+//    child that does not take its parent's font is scaled in points: its size as
+//    designed (its height at the description's PixelsPerInch) is scaled by the same
+//    ratio, rounded, and turned back into a height at that pixels per inch (a -27 label
+//    font, 20 points, at 192 pixels per inch: 40 points, height -53).
 // The form's position is not scaled. Results are rounded to the nearest pixel.
+//
+// Every scaled value must stay inside its property's type (signed 16-bit positions,
+// sizes and font heights): the whole scaling is computed first and nothing changes when
+// one value would not fit.
+
+#include <stdexcept>
+#include <string>
+
+#include "host/graphics/font.h"  // ScreenPixelsPerInch()
 
 namespace host {
 
+class TComponent;
 class TForm;
 
-// The screen's pixels per inch that form reading scales to; 96 unless set.
-int ScreenPixelsPerInch();
-void SetScreenPixelsPerInch(int value);
+// A value that scaling would push outside its type. what() names the component, the
+// property and the value; Component is the form or the child it belongs to.
+class EScalingError : public std::runtime_error {
+ public:
+  EScalingError(const TComponent& component, const std::string& message)
+      : std::runtime_error(message), Component(&component) {}
+  const TComponent* Component;
+};
 
-// Applies the rule above for a screen of screenPixelsPerInch.
+// Applies the rule above for a screen of screenPixelsPerInch. Throws EScalingError, with
+// the form unchanged, when a scaled value would not fit its type.
 void ScaleFormToScreen(TForm& form, int screenPixelsPerInch);
 
 }  // namespace host

@@ -136,8 +136,25 @@ TEST_F(Scaling, At192PixelsPerInchEverythingDoubles) {
   EXPECT_EQ(form->ClientHeight(), 2 * 254);
   const TReliefText* l = form->ReliefText14;
   EXPECT_EQ(l->BoundsRect(), (TRect{534, -16, 754, 146}));
-  EXPECT_EQ(l->Font()->Height(), -54);
+  EXPECT_EQ(l->Font()->Height(), -53);
   EXPECT_EQ(form->lblSundial->BoundsRect(), (TRect{550, 416, 738, 478}));
+}
+
+// The labels' -27 (20 points) scales in points by the measured height over 16 and turns
+// back into a height at the description's 96 pixels per inch.
+TEST_F(Scaling, LabelFontsScaleInPoints) {
+  const struct {
+    int PixelsPerInch, TextHeight, Height;
+  } cases[] = {{120, 20, -33}, {144, 25, -41}, {192, 32, -53}, {288, 48, -80}};
+  for (const auto& c : cases) {
+    SetScreenPixelsPerInch(c.PixelsPerInch);
+    std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+    ASSERT_EQ(form->TextHeight(), c.TextHeight) << c.PixelsPerInch;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* label = dynamic_cast<TReliefText*>(form->Components(i))) {
+        EXPECT_EQ(label->Font()->Height(), c.Height) << label->Name() << " at " << c.PixelsPerInch;
+      }
+  }
 }
 
 TEST_F(Scaling, AnUnscaledFormKeepsItsSizesOnAnyScreen) {

@@ -7,16 +7,20 @@
 namespace host {
 namespace {
 
-TEST(Font, SizeInPointsBecomesANegativePixelHeight) {
+// Size converts with the screen's pixels per inch: -(points * ppi / 72), rounded.
+TEST(Font, SizeInPointsBecomesANegativePixelHeightAtTheScreensPixelsPerInch) {
   const struct {
-    int Points, Height;
-  } cases[] = {{10, -13}, {20, -27}, {8, -11}, {12, -16}, {9, -12}, {72, -96}};
+    int PixelsPerInch, Points, Height;
+  } cases[] = {{96, 10, -13}, {96, 20, -27}, {96, 8, -11},   {96, 12, -16},  {96, 9, -12},
+               {96, 72, -96}, {120, 20, -33}, {144, 20, -40}, {192, 20, -53}, {192, 10, -27}};
   for (const auto& c : cases) {
+    SetScreenPixelsPerInch(c.PixelsPerInch);
     TFont font;
     font.SetSize(c.Points);
-    EXPECT_EQ(font.Height(), c.Height) << c.Points;
-    EXPECT_EQ(font.Size(), c.Points) << c.Points;
+    EXPECT_EQ(font.Height(), c.Height) << c.Points << " points at " << c.PixelsPerInch;
+    EXPECT_EQ(font.Size(), c.Points) << c.Points << " points at " << c.PixelsPerInch;
   }
+  SetScreenPixelsPerInch(96);
 }
 
 TEST(Font, DefaultIsSystemTenPointWindowText) {

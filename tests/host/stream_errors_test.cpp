@@ -76,6 +76,12 @@ const TBadInput kBadInputs[] = {
      "'' is not a valid component name"},
     {"NameValueOfASibling", kHead + "  object P: TProbeLabel\n  end\n  object Q: TProbeLabel\n    Name = 'p'\n  end\nend\n",
      "5:12", "a component named 'P' already exists"},
+    {"ScaledWidthPastSmallInt", kHead + "  TextHeight = 8\n  object P: TProbeLabel\n    Width = 20000\n  end\nend\n",
+     "3:3", "scaling by 16/8 makes P.Width 40000, outside SmallInt (-32768 to 32767)"},
+    {"ScaledFormWidthPastSmallInt", kHead + "  Width = 20000\n  TextHeight = 8\nend\n", "1:1",
+     "scaling by 16/8 makes F.Width 39992, outside SmallInt (-32768 to 32767)"},
+    {"RescaledFormFontPastSmallInt", kHead + "  PixelsPerInch = 24\n  Font.Height = -9000\nend\n", "1:1",
+     "scaling from 24 to 96 pixels per inch makes F.Font.Height -36000, outside SmallInt (-32768 to 32767)"},
     {"RootNameValueNotAnIdentifier", kHead + "  Name = '1st'\nend\n", "2:10", "'1st' is not a valid component name"},
     {"FieldOfAnotherClass", kHead + "  object Clock: TProbeLabel\n  end\nend\n", "2:17",
      "field 'Clock' of TProbeForm cannot hold a TProbeLabel"},
@@ -111,6 +117,24 @@ TEST(FormReaderErrorsInto, AnExistingRootKeepsNoneOfTheFailedReadsComponents) {
   testing::RegisterProbeClasses();
   testing::TProbeForm form(nullptr);
   EXPECT_THROW(ReadForm(form, kHead + "  object Probe1: TProbeLabel\n  end\n  Left = x\nend\n", "t.txt"), EFormError);
+  EXPECT_EQ(form.ComponentCount(), 0);
+  EXPECT_EQ(form.Probe1, nullptr);
+}
+
+// At one pixel per inch and a text height of 1, bounds of 32767 would scale by well over a
+// thousand: the form is refused before any value leaves its type, and nothing is left.
+TEST(FormReaderErrorsInto, ScalingPastSmallIntIsRefusedBeforeAnythingChanges) {
+  testing::RegisterProbeClasses();
+  testing::TProbeForm form(nullptr);
+  const std::string text = kHead + "  PixelsPerInch = 1\n  TextHeight = 1\n  object Probe1: TProbeLabel\n"
+                           "    Left = 32767\n    Top = 32767\n    Width = 32767\n    Height = 32767\n  end\nend\n";
+  try {
+    ReadForm(form, text, "t.txt");
+    ADD_FAILURE() << "no error";
+  } catch (const EFormError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("t.txt:4:3: scaling by ", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("/1 makes Probe1.Left "), std::string::npos) << e.what();
+  }
   EXPECT_EQ(form.ComponentCount(), 0);
   EXPECT_EQ(form.Probe1, nullptr);
 }
