@@ -71,6 +71,9 @@ class TReliefText : public host::TCustomLabel {
   double DegToRad() const { return FDegToRad; }
   double AngleCos() const { return FAngleCos; }
   double AngleSin() const { return FAngleSin; }
+  // An opaque label paints its whole bounds only flat; turned, it fills just the polygon
+  // around its text, so its repaints erase first, as a transparent label's do.
+  bool CoversBounds() const override { return !Transparent() && FAngle == 0; }
   // This label's entry for a scheme; csCustom gives the custom entry. A value outside the
   // enumeration gives the custom entry too.
   TSchemeColours SchemeColours(TColourScheme scheme) const;

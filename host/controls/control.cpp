@@ -121,11 +121,11 @@ void TControl::InvalidateControl(bool wasVisible, bool opaque) {
   FParent->InvalidateRect(BoundsRect(), !opaque);
 }
 
-void TControl::Invalidate() { InvalidateControl(FVisible, FControlStyle.Contains(csOpaque)); }
+void TControl::Invalidate() { InvalidateControl(FVisible, CoversBounds()); }
 
 void TControl::Repaint() {
   if (!FVisible || !FParent || !FParent->HandleAllocated()) return;
-  if (FControlStyle.Contains(csOpaque)) {
+  if (CoversBounds()) {
     FParent->PaintControlsNow(this);
   } else {
     Invalidate();

@@ -9,7 +9,9 @@
 //   transparent control invalidates itself and has its parent update at once; an opaque
 //   one paints straight into the parent's surface, clipped to its bounds.
 // Both do nothing while the control is hidden or its parent has no handle (no surface),
-// as while a form description is being read.
+// as while a form description is being read. A control whose paint does not cover its
+// whole bounds (CoversBounds() false, as for a transparent one) is always repainted over
+// an erased background, so nothing of an earlier paint stays outside the new one.
 //
 // Setters compare first and return at once for an equal value; a changed value is
 // stored, coupled to what depends on it and followed by the repaint it needs.
@@ -97,6 +99,9 @@ class TControl : public TComponent {
   // Deferred and immediate repaint: see the class comment.
   void Invalidate();
   virtual void Repaint();
+  // Whether a paint of the control covers every pixel of its bounds: true for an opaque
+  // control unless a subclass paints only part of them.
+  virtual bool CoversBounds() const { return FControlStyle.Contains(csOpaque); }
 
   // Events, fired by the host's mouse handling; a handler runs last in each dispatch step.
   TNotifyEvent OnClick;

@@ -1,0 +1,80 @@
+// After any change and Update(), the form's surface equals a full repaint of the form:
+// whatever a label painted before and does not paint now is gone.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <host/host.h>
+#include <host/output/form_render.h>
+#include <relief_text/relief_text.h>
+
+namespace relief_text {
+namespace {
+
+using namespace host;
+
+// How many pixels of the form's surface differ from a fresh full paint of the form.
+int PixelsDifferingFromAFullPaint(TForm& form) {
+  cairo_surface_t* full = RenderToImage(form);
+  cairo_surface_t* shown = form.Surface();
+  cairo_surface_flush(shown);
+  const int width = cairo_image_surface_get_width(full), height = cairo_image_surface_get_height(full);
+  EXPECT_EQ(width, cairo_image_surface_get_width(shown));
+  EXPECT_EQ(height, cairo_image_surface_get_height(shown));
+  int differing = 0;
+  for (int y = 0; y < height; ++y) {
+    const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(full) +
+                                                           y * cairo_image_surface_get_stride(full));
+    const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(shown) +
+                                                           y * cairo_image_surface_get_stride(shown));
+    for (int x = 0; x < width; ++x)
+      if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) ++differing;
+  }
+  cairo_surface_destroy(full);
+  return differing;
+}
+
+TEST(LabelRepaint, AfterAnyChangeTheSurfaceEqualsAFullRepaint) {
+  const struct {
+    const char* Name;
+    bool Transparent;
+    int Angle;
+    std::function<void(TReliefText&)> Change;
+  } cases[] = {
+      {"OpaqueTurnedFurther", false, 30, [](TReliefText& l) { l.SetAngle(75); }},
+      {"OpaqueTurnedBackFlat", false, 30, [](TReliefText& l) { l.SetAngle(0); }},
+      {"OpaqueFlatTurned", false, 0, [](TReliefText& l) { l.SetAngle(135); }},
+      {"OpaqueTurnedDeeperShadow", false, 30, [](TReliefText& l) { l.SetDepthShadow(6); }},
+      {"OpaqueTurnedNewDirection", false, 30, [](TReliefText& l) { l.SetDirectionHighlight(edDownLeft); }},
+      {"OpaqueTurnedNewStyle", false, 135, [](TReliefText& l) { l.SetEffectStyle(esFlying); }},
+      {"OpaqueTurnedShorterCaption", false, 30, [](TReliefText& l) { l.SetCaption("Ro"); }},
+      {"OpaqueTurnedBecomesTransparent", false, 30, [](TReliefText& l) { l.SetTransparent(true); }},
+      {"TransparentTurnedBecomesOpaque", true, 30, [](TReliefText& l) { l.SetTransparent(false); }},
+      {"OpaqueFlatDeeperShadow", false, 0, [](TReliefText& l) { l.SetDepthShadow(6); }},
+      {"TransparentTurnedFurther", true, 30, [](TReliefText& l) { l.SetAngle(75); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 260);
+    form.SetColor(clSilver);
+    auto* label = new TReliefText(&form);
+    label->SetParent(&form);
+    label->SetBounds(60, 50, 140, 140);
+    label->SetCaption("Rotate");
+    label->SetColor(clYellow);
+    label->SetTransparent(c.Transparent);
+    label->SetAngle(static_cast<TAngleRange>(c.Angle));
+    form.HandleNeeded();
+    form.Show();
+    ASSERT_EQ(PixelsDifferingFromAFullPaint(form), 0) << "before the change";
+    c.Change(*label);
+    form.Update();
+    EXPECT_EQ(PixelsDifferingFromAFullPaint(form), 0);
+  }
+}
+
+}  // namespace
+}  // namespace relief_text
