@@ -1,0 +1,109 @@
+// relief-render on descriptions of its users: timers that may not tick, and the README's
+// example, which must show what it says.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <demo/form1.h>
+#include <host/host.h>
+#include <host/output/form_render.h>
+#include <host/streaming/form_reader.h>
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs relief-render on a description; returns its standard output.
+std::string Render(const std::string& description, const std::string& args, int& exitCode) {
+  char dir[] = "/tmp/relief-render-forms-XXXXXX";
+  if (!mkdtemp(dir)) return {};
+  const std::string form = std::string(dir) + "/form.txt", out = std::string(dir) + "/out";
+  std::ofstream(form, std::ios::binary) << description;
+  const std::string cmd = "LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " + std::string(RELIEF_RENDER) + " '" +
+                          form + "' " + args + " >'" + out + "' 2>/dev/null";
+  const int status = std::system(cmd.c_str());
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const std::string text = Slurp(out);
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+  return text;
+}
+
+// Only an enabled timer with a positive interval ticks, as in the window: three ticks
+// turn the sundial from edUpLeft to edRight.
+TEST(ReliefRenderTicks, OnlyEnabledTimersWithAnIntervalTick) {
+  const struct {
+    const char* TimerValues;
+    const char* Direction;
+  } cases[] = {
+      {"    Interval = 500\n", "edRight"},
+      {"    Enabled = False\n    Interval = 500\n", "edUpLeft"},
+      {"    Interval = 0\n", "edUpLeft"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.TimerValues);
+    const std::string description = std::string("object Form1: TForm1\n  object lblSundial: TReliefText\n  end\n") +
+                                    "  object Timer1: TTimer\n" + c.TimerValues + "    OnTimer = Timer1Timer\n  end\nend\n";
+    int exitCode = 0;
+    const std::string state = Render(description, "--ticks 3 --dump-state", exitCode);
+    ASSERT_EQ(exitCode, 0);
+    EXPECT_NE(state.find(std::string("\"DirectionHighlight\": \"") + c.Direction + "\""), std::string::npos) << state;
+  }
+}
+
+// The example of README.md's section on form descriptions, as written there.
+std::string ReadmeExample() {
+  const std::string readme = Slurp(README_MD);
+  const std::size_t section = readme.find("A form description is a text of nested blocks:");
+  const std::size_t open = readme.find("```\n", section);
+  const std::size_t close = readme.find("```", open + 4);
+  if (section == std::string::npos || open == std::string::npos || close == std::string::npos) return {};
+  return readme.substr(open + 4, close - open - 4);
+}
+
+// Fully covered face pixels of the form's first label (the face is drawn last, in its own
+// font colour).
+int FacePixels(host::TForm& form) {
+  auto* label = static_cast<host::TControl*>(form.Components(0));
+  cairo_surface_t* image = host::RenderToImage(form);
+  const host::TRgb face = host::ColorToRgbBytes(label->Font()->Color());
+  const std::uint32_t want = (std::uint32_t{face.R} << 16) | (std::uint32_t{face.G} << 8) | face.B;
+  int count = 0;
+  for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image));
+    for (int x = 0; x < cairo_image_surface_get_width(image); ++x)
+      if ((row[x] & 0xFFFFFF) == want) ++count;
+  }
+  cairo_surface_destroy(image);
+  return count;
+}
+
+TEST(ReadmeExample, ShowsAllOfItsText) {
+  demo::RegisterClasses();
+  const std::string example = ReadmeExample();
+  ASSERT_FALSE(example.empty());
+  std::unique_ptr<host::TForm> form = host::LoadForm(example, "README.md");
+  ASSERT_EQ(form->ComponentCount(), 1);
+  auto* label = static_cast<host::TControl*>(form->Components(0));
+  ASSERT_NE(label->Caption(), "");
+  const int shown = FacePixels(*form);
+  // The same label with room to spare shows the whole caption.
+  label->SetBounds(label->Left(), label->Top(), 300, 200);
+  const int whole = FacePixels(*form);
+  EXPECT_GT(whole, 100);
+  EXPECT_EQ(shown, whole);
+}
+
+}  // namespace
