@@ -90,7 +90,8 @@ void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
     scaled.push_back(s);
   }
   // The client area scales with its contents; the window frame keeps its size.
-  const int width = Fit(form, "Width", form.Width() - form.ClientWidth() + MulDiv(form.ClientWidth(), measured, designed), why);
+  const int width =
+      Fit(form, "Width", form.Width() - form.ClientWidth() + MulDiv(form.ClientWidth(), measured, designed), why);
   const int height =
       Fit(form, "Height", form.Height() - form.ClientHeight() + MulDiv(form.ClientHeight(), measured, designed), why);
 

@@ -1,14 +1,14 @@
 // Runs every file of a corpus folder through the round-trip check of the fuzz target, as a
 // test: each failing input is reported with its file name, and any failure fails the run.
 
+#include <demo/form1.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <demo/form1.h>
 
 #include "round_trip.h"
 

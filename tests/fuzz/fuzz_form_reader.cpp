@@ -1,14 +1,14 @@
 // Fuzz target: arbitrary bytes as a form description. A description is either refused
 // with EFormError or loads, and then it must survive the round trip of round_trip.h.
 
+#include <demo/form1.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include <demo/form1.h>
 
 #include "round_trip.h"
 

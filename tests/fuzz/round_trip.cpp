@@ -1,14 +1,6 @@
 #include "round_trip.h"
 
 #include <cairo.h>
-
-#include <algorithm>
-#include <array>
-#include <memory>
-#include <sstream>
-#include <stdexcept>
-#include <vector>
-
 #include <host/host.h>
 #include <host/output/form_render.h>
 #include <host/output/paint_trace.h>
@@ -17,6 +9,13 @@
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_writer.h>
 #include <relief_text/relief_text.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace relief_test {
 namespace {
@@ -32,7 +31,8 @@ void AddValues(std::ostringstream& out, const std::string& prefix, const TPersis
   for (const TPropInfo& row : table.Rows()) {
     switch (row.Type->Kind) {
       case pkObject:
-        if (const TPersistent* sub = row.Object(object)) AddValues(out, prefix + row.Name + ".", *sub, *row.ObjectProperties);
+        if (const TPersistent* sub = row.Object(object))
+          AddValues(out, prefix + row.Name + ".", *sub, *row.ObjectProperties);
         break;
       case pkEvent:
         out << prefix << row.Name << "=" << row.HandlerName(object) << "\n";
@@ -130,16 +130,16 @@ std::string CheckRoundTrip(TForm& loaded, bool compareState) {
              "--- written\n" + first;
     const std::string drawn = FormTrace(loaded), redrawn = FormTrace(*reread);
     if (drawn != redrawn)
-      return "the drawing differs after a write and a read (- loaded, + read back)\n" +
-             LineDifference(drawn, redrawn) + "--- written\n" + first;
+      return "the drawing differs after a write and a read (- loaded, + read back)\n" + LineDifference(drawn, redrawn) +
+             "--- written\n" + first;
   }
   const std::string second = WriteForm(*reread);
   std::unique_ptr<TForm> again;
   if (std::string failure = Loads(again, second, "written again"); !failure.empty()) return failure;
   const std::string third = WriteForm(*again);
   if (third != second)
-    return "writing does not settle (- second write, + third)\n" + LineDifference(second, third) + "--- second write\n" +
-           second;
+    return "writing does not settle (- second write, + third)\n" + LineDifference(second, third) +
+           "--- second write\n" + second;
   return {};
 }
 

@@ -1,7 +1,12 @@
 // The round trip of round_trip.h over generated descriptions, and over the small forms
 // whose shown values used to be lost by a write and a read.
 
+#include "round_trip.h"
+
+#include <demo/form1.h>
 #include <gtest/gtest.h>
+#include <host/streaming/form_lexer.h>
+#include <host/streaming/form_reader.h>
 
 #include <algorithm>
 #include <functional>
@@ -9,12 +14,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <demo/form1.h>
-#include <host/streaming/form_lexer.h>
-#include <host/streaming/form_reader.h>
-
-#include "round_trip.h"
 
 namespace relief_test {
 namespace {
@@ -84,8 +83,12 @@ class TDescriptionGenerator {
           return "Font.Name = " +
                  Pick<std::string>({"'Arial'", "'Times New Roman'", "'Courier New'", "'System'", "'MS Sans Serif'"});
         },
-        [&] { return "Font.Style = " + Pick<std::string>({"[]", "[fsBold]", "[fsItalic, fsUnderline]", "[fsStrikeOut]"}); },
-        [&] { return "Font.Pitch = " + Pick<std::string>({"fpDefault", "fpVariable", "fpFixed"}); },
+        [&] {
+          return "Font.Style = " + Pick<std::string>({"[]", "[fsBold]", "[fsItalic, fsUnderline]", "[fsStrikeOut]"});
+        },
+        [&] {
+          return "Font.Pitch = " + Pick<std::string>({"fpDefault", "fpVariable", "fpFixed"});
+        },
     };
   }
   std::vector<std::string> FormValues() {
@@ -96,8 +99,12 @@ class TDescriptionGenerator {
                                             [&] { return "Height = " + std::to_string(Between(100, 600)); },
                                             [&] { return "Caption = " + Caption(); },
                                             [&] { return "Color = " + Colour(); },
-                                            [&] { return "PixelsPerInch = " + Pick<std::string>({"96", "72", "120", "144"}); },
-                                            [&] { return "TextHeight = " + Pick<std::string>({"16", "13", "20"}); },
+                                            [&] {
+                                              return "PixelsPerInch = " + Pick<std::string>({"96", "72", "120", "144"});
+                                            },
+                                            [&] {
+                                              return "TextHeight = " + Pick<std::string>({"16", "13", "20"});
+                                            },
                                         });
     return Some(candidates);
   }
@@ -119,32 +126,35 @@ class TDescriptionGenerator {
                           [&] { return "AutoSize = " + Bool(); },
                           [&] { return "WordWrap = " + Bool(); },
                           [&] { return "ShowAccelChar = " + Bool(); },
-                          [&] { return "Alignment = " + Pick<std::string>({"taLeftJustify", "taRightJustify", "taCenter"}); },
+                          [&] {
+                            return "Alignment = " + Pick<std::string>({"taLeftJustify", "taRightJustify", "taCenter"});
+                          },
                           [&] { return "Tag = " + std::to_string(Between(-5, 5)); },
                       });
     if (ownProperties) {
       static const std::vector<std::string> directions{"edNone", "edUp",       "edUpRight", "edRight", "edDownRight",
                                                        "edDown", "edDownLeft", "edLeft",    "edUpLeft"};
-      candidates.insert(
-          candidates.end(),
-          {
-              [&] { return "DepthHighlight = " + std::to_string(Between(0, 10)); },
-              [&] { return "DepthShadow = " + std::to_string(Between(0, 10)); },
-              [&] { return "DirectionHighlight = " + Pick(directions); },
-              [&] { return "DirectionShadow = " + Pick(directions); },
-              [&] { return "ColourHighlight = " + Colour(); },
-              [&] { return "ColourShadow = " + Colour(); },
-              [&] {
-                return "EffectStyle = " +
-                       Pick<std::string>({"esNone", "esCustom", "esRaised", "esSunken", "esShadow", "esFlying"});
-              },
-              [&] {
-                return "ColourScheme = " +
-                       Pick<std::string>({"csCustom", "csText", "csWindows", "csEmbossed", "csGold", "csSteel"});
-              },
-              [&] { return "AsButton = " + Bool(); },
-              [&] { return "Angle = " + Pick<std::string>({"0", "30", "90", "135", "200", "359"}); },
-          });
+      candidates.insert(candidates.end(),
+                        {
+                            [&] { return "DepthHighlight = " + std::to_string(Between(0, 10)); },
+                            [&] { return "DepthShadow = " + std::to_string(Between(0, 10)); },
+                            [&] { return "DirectionHighlight = " + Pick(directions); },
+                            [&] { return "DirectionShadow = " + Pick(directions); },
+                            [&] { return "ColourHighlight = " + Colour(); },
+                            [&] { return "ColourShadow = " + Colour(); },
+                            [&] {
+                              return "EffectStyle = " + Pick<std::string>({"esNone", "esCustom", "esRaised", "esSunken",
+                                                                           "esShadow", "esFlying"});
+                            },
+                            [&] {
+                              return "ColourScheme = " + Pick<std::string>({"csCustom", "csText", "csWindows",
+                                                                            "csEmbossed", "csGold", "csSteel"});
+                            },
+                            [&] { return "AsButton = " + Bool(); },
+                            [&] {
+                              return "Angle = " + Pick<std::string>({"0", "30", "90", "135", "200", "359"});
+                            },
+                        });
     }
     return Some(candidates);
   }
@@ -187,15 +197,19 @@ TEST_F(RoundTrip, ShownValuesSurviveAWriteAndARead) {
   } cases[] = {
       {"OpaqueLabel", "object F: TForm\n  object L: TReliefText\n    Transparent = False\n  end\nend\n"},
       {"LabelColourEqualToItsDeclaredDefault",
-       "object F: TForm\n  Color = clRed\n  object L: TReliefText\n    Color = clWindow\n    Transparent = False\n  end\nend\n"},
+       "object F: TForm\n  Color = clRed\n  object L: TReliefText\n    Color = clWindow\n    Transparent = False\n  "
+       "end\nend\n"},
       {"LabelTakingItsParentsFont",
-       "object F: TForm\n  Font.Name = 'Arial'\n  object L: TReliefText\n    ParentFont = True\n    Caption = 'x'\n  end\nend\n"},
+       "object F: TForm\n  Font.Name = 'Arial'\n  object L: TReliefText\n    ParentFont = True\n    Caption = 'x'\n  "
+       "end\nend\n"},
       {"ParentFontBeforeTheFormsFont",
-       "object F: TForm\n  object L: TReliefText\n    ParentFont = True\n    Caption = 'x'\n  end\n  Font.Height = -20\nend\n"},
+       "object F: TForm\n  object L: TReliefText\n    ParentFont = True\n    Caption = 'x'\n  end\n  Font.Height = "
+       "-20\nend\n"},
       {"ParentColorBeforeTheFormsColour",
        "object F: TForm\n  object L: TReliefText\n    Transparent = False\n  end\n  Color = clNavy\nend\n"},
       {"RenamedByAName", "object F: TForm\n  object L: TReliefText\n    Name = 'Other'\n  end\nend\n"},
-      {"AutoSizedLabel", "object F: TForm\n  object L: TReliefText\n    AutoSize = True\n    Caption = 'Fit me'\n  end\nend\n"},
+      {"AutoSizedLabel",
+       "object F: TForm\n  object L: TReliefText\n    AutoSize = True\n    Caption = 'Fit me'\n  end\nend\n"},
   };
   for (const auto& c : cases) {
     std::unique_ptr<host::TForm> form;

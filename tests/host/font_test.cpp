@@ -11,7 +11,7 @@ namespace {
 TEST(Font, SizeInPointsBecomesANegativePixelHeightAtTheScreensPixelsPerInch) {
   const struct {
     int PixelsPerInch, Points, Height;
-  } cases[] = {{96, 10, -13}, {96, 20, -27}, {96, 8, -11},   {96, 12, -16},  {96, 9, -12},
+  } cases[] = {{96, 10, -13}, {96, 20, -27},  {96, 8, -11},   {96, 12, -16},  {96, 9, -12},
                {96, 72, -96}, {120, 20, -33}, {144, 20, -40}, {192, 20, -53}, {192, 10, -27}};
   for (const auto& c : cases) {
     SetScreenPixelsPerInch(c.PixelsPerInch);

@@ -68,14 +68,16 @@ const TBadInput kBadInputs[] = {
      "method 'ClockTick' does not fit for OnMouseDown (TMouseEvent)"},
     {"DuplicateName", kHead + "  object P: TProbeLabel\n  end\n  object P: TProbeLabel\n  end\nend\n", "4:10",
      "a component named 'P' already exists"},
-    {"DuplicateNameInAnotherCase", kHead + "  object Probe: TProbeLabel\n  end\n  object PROBE: TProbeLabel\n  end\nend\n",
-     "4:10", "a component named 'Probe' already exists"},
-    {"NameValueNotAnIdentifier", kHead + "  object P: TProbeLabel\n    Name = 'not an identifier'\n  end\nend\n", "3:12",
-     "'not an identifier' is not a valid component name"},
+    {"DuplicateNameInAnotherCase",
+     kHead + "  object Probe: TProbeLabel\n  end\n  object PROBE: TProbeLabel\n  end\nend\n", "4:10",
+     "a component named 'Probe' already exists"},
+    {"NameValueNotAnIdentifier", kHead + "  object P: TProbeLabel\n    Name = 'not an identifier'\n  end\nend\n",
+     "3:12", "'not an identifier' is not a valid component name"},
     {"EmptyNameValue", kHead + "  object P: TProbeLabel\n    Name = ''\n  end\nend\n", "3:12",
      "'' is not a valid component name"},
-    {"NameValueOfASibling", kHead + "  object P: TProbeLabel\n  end\n  object Q: TProbeLabel\n    Name = 'p'\n  end\nend\n",
-     "5:12", "a component named 'P' already exists"},
+    {"NameValueOfASibling",
+     kHead + "  object P: TProbeLabel\n  end\n  object Q: TProbeLabel\n    Name = 'p'\n  end\nend\n", "5:12",
+     "a component named 'P' already exists"},
     {"ScaledWidthPastSmallInt", kHead + "  TextHeight = 8\n  object P: TProbeLabel\n    Width = 20000\n  end\nend\n",
      "3:3", "scaling by 16/8 makes P.Width 40000, outside SmallInt (-32768 to 32767)"},
     {"ScaledFormWidthPastSmallInt", kHead + "  Width = 20000\n  TextHeight = 8\nend\n", "1:1",
@@ -126,7 +128,8 @@ TEST(FormReaderErrorsInto, AnExistingRootKeepsNoneOfTheFailedReadsComponents) {
 TEST(FormReaderErrorsInto, ScalingPastSmallIntIsRefusedBeforeAnythingChanges) {
   testing::RegisterProbeClasses();
   testing::TProbeForm form(nullptr);
-  const std::string text = kHead + "  PixelsPerInch = 1\n  TextHeight = 1\n  object Probe1: TProbeLabel\n"
+  const std::string text = kHead +
+                           "  PixelsPerInch = 1\n  TextHeight = 1\n  object Probe1: TProbeLabel\n"
                            "    Left = 32767\n    Top = 32767\n    Width = 32767\n    Height = 32767\n  end\nend\n";
   try {
     ReadForm(form, text, "t.txt");

@@ -1,13 +1,12 @@
 // A label read from a form description ends as one made in code with the same values.
 
 #include <gtest/gtest.h>
-
-#include <memory>
-
 #include <host/host.h>
 #include <host/streaming/form_reader.h>
 #include <relief_text/relief_text.h>
 #include <relief_text/relief_text_properties.h>
+
+#include <memory>
 
 namespace relief_text {
 namespace {

@@ -192,7 +192,8 @@ TEST_F(PaintedLabel, LongCaptionsAreCutAndTheCentreSuffixShrinksByCharacters) {
       Paint();
       const auto texts = Only(opTextOut);
       ASSERT_EQ(texts.size(), 3u);
-      const int joined = measure.TextWidth(caption + std::string(static_cast<std::size_t>(std::min(3, 255 - length)), ' '));
+      const int joined =
+          measure.TextWidth(caption + std::string(static_cast<std::size_t>(std::min(3, 255 - length)), ' '));
       const int h = measure.TextHeight("x");
       const int w = measure.TextWidth(caption);
       // At 90 degrees: X0 = C - T(H/2), Y0 = C + T(W/2).

@@ -3,12 +3,11 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-
-#include <functional>
-
 #include <host/host.h>
 #include <host/output/form_render.h>
 #include <relief_text/relief_text.h>
+
+#include <functional>
 
 namespace relief_text {
 namespace {

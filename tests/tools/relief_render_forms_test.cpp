@@ -2,7 +2,11 @@
 // example, which must show what it says.
 
 #include <cairo.h>
+#include <demo/form1.h>
 #include <gtest/gtest.h>
+#include <host/host.h>
+#include <host/output/form_render.h>
+#include <host/streaming/form_reader.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,11 +14,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-
-#include <demo/form1.h>
-#include <host/host.h>
-#include <host/output/form_render.h>
-#include <host/streaming/form_reader.h>
 
 namespace {
 
@@ -54,7 +53,8 @@ TEST(ReliefRenderTicks, OnlyEnabledTimersWithAnIntervalTick) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.TimerValues);
     const std::string description = std::string("object Form1: TForm1\n  object lblSundial: TReliefText\n  end\n") +
-                                    "  object Timer1: TTimer\n" + c.TimerValues + "    OnTimer = Timer1Timer\n  end\nend\n";
+                                    "  object Timer1: TTimer\n" + c.TimerValues +
+                                    "    OnTimer = Timer1Timer\n  end\nend\n";
     int exitCode = 0;
     const std::string state = Render(description, "--ticks 3 --dump-state", exitCode);
     ASSERT_EQ(exitCode, 0);
@@ -81,8 +81,8 @@ int FacePixels(host::TForm& form) {
   const std::uint32_t want = (std::uint32_t{face.R} << 16) | (std::uint32_t{face.G} << 8) | face.B;
   int count = 0;
   for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-    const auto* row =
-        reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image));
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
+                                                             y * cairo_image_surface_get_stride(image));
     for (int x = 0; x < cairo_image_surface_get_width(image); ++x)
       if ((row[x] & 0xFFFFFF) == want) ++count;
   }
