@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/core/message_text.h"
+
 namespace host {
 namespace {
 
@@ -66,9 +68,9 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 }  // namespace
 
 EFormError::EFormError(const TSourcePos& pos, const std::string& message)
-    : std::runtime_error(std::string(pos.Source) + ":" + std::to_string(pos.Line) + ":" + std::to_string(pos.Column) +
-                         ": " + message),
-      FMessage(message),
+    : std::runtime_error(EscapeControls(pos.Source) + ":" + std::to_string(pos.Line) + ":" +
+                         std::to_string(pos.Column) + ": " + EscapeControls(message)),
+      FMessage(EscapeControls(message)),
       FLine(pos.Line),
       FColumn(pos.Column) {}
 

@@ -23,7 +23,8 @@ struct TSourcePos {
   int Column = 1;
 };
 
-// A malformed form description. what() reads "NAME:LINE:COL: message".
+// A malformed form description. what() reads "NAME:LINE:COL: message", with the name
+// and the message passed through EscapeControls: they may quote the input.
 class EFormError : public std::runtime_error {
  public:
   EFormError(const TSourcePos& pos, const std::string& message);
