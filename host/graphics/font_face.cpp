@@ -9,9 +9,11 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <tuple>
+
+#include "host/core/message_text.h"
+#include "host/core/shared_cache.h"
 
 namespace host {
 namespace {
@@ -81,6 +83,7 @@ bool Match(const std::string& family, bool bold, bool italic, std::string& file,
 }
 
 int gMatchCount = 0;
+int gOpenCount = 0;
 
 }  // namespace
 
@@ -98,14 +101,59 @@ TFontFace::~TFontFace() {
     FT_Done_Face(FFace);
 }
 
+FT_Face TFontFace::MetricsFaceAt(double emPixels) const {
+  if (!FMetricsFace) return nullptr;
+  const auto em = static_cast<unsigned>(emPixels);
+  if (em != FMetricsEm) {
+    FMetricsEm = 0;
+    if (FT_Set_Pixel_Sizes(FMetricsFace, 0, em) != 0) return nullptr;
+    FMetricsEm = em;
+  }
+  return FMetricsFace;
+}
+
 int TFontFace::MatchCount() { return gMatchCount; }
+int TFontFace::OpenCount() { return gOpenCount; }
+
+std::shared_ptr<TFontFace> TFontFace::Open(const std::string& file, int index, const std::string& family,
+                                           const TCellProportions& cell) {
+  // One face per face file, index and cell: every name that resolves to the same file
+  // (a platform name, the installed name, any family that falls back) shares it.
+  using Key = std::tuple<std::string, int, int, int, int>;
+  static TSharedCache<Key, TFontFace> faces(0);
+  const Key key{file, index, cell.Ascent, cell.Descent, cell.Em};
+  if (std::shared_ptr<TFontFace> face = faces.Find(key)) return face;
+
+  FT_Face ft = nullptr;
+  if (!Library() || FT_New_Face(Library(), file.c_str(), index, &ft) != 0) return nullptr;
+  ++gOpenCount;
+  std::shared_ptr<TFontFace> face(new TFontFace());
+  face->FFace = ft;
+  if (FT_New_Face(Library(), file.c_str(), index, &face->FMetricsFace) != 0) face->FMetricsFace = nullptr;
+  face->FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
+  static cairo_user_data_key_t ftKey;
+  if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft,
+                                    [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) != CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face->FCairoFace);
+    face->FCairoFace = nullptr;
+  }
+  face->FFamily = family;
+  face->FFile = file;
+  face->FBold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  face->FItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  face->FCell = cell;
+  faces.Insert(key, face);
+  return face;
+}
 
 std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold, bool italic) {
+  // The faces asked for most recently stay open when no font uses them for a while.
+  constexpr std::size_t kRecentNames = 64;
   using Key = std::tuple<std::string, bool, bool>;
-  static std::map<Key, std::shared_ptr<TFontFace>> cache;
+  static TSharedCache<Key, TFontFace> names(kRecentNames);
   static std::set<std::string> reported;
   const Key key{Lower(family), bold, italic};
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (std::shared_ptr<TFontFace> face = names.Find(key)) return face;
 
   ++gMatchCount;
   std::string wanted = SubstituteFamily(family);
@@ -114,36 +162,22 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
   bool found = Match(wanted, bold, italic, file, index, matched) && Lower(matched) == Lower(wanted);
   if (!found) {
     if (reported.insert(Lower(family)).second)
-      std::fprintf(stderr, "relief-text: no installed face for font \"%s\"; using \"%s\" instead\n", family.c_str(),
-                   kFallbackFamily);
+      std::fprintf(stderr, "relief-text: no installed face for font \"%s\"; using \"%s\" instead\n",
+                   EscapeControls(family).c_str(), kFallbackFamily);
     found = Match(kFallbackFamily, bold, italic, file, index, matched) ||
             Match("sans-serif", bold, italic, file, index, matched);
   }
 
   std::shared_ptr<TFontFace> face;
-  FT_Face ft = nullptr;
-  if (found && Library() && FT_New_Face(Library(), file.c_str(), index, &ft) == 0) {
-    face.reset(new TFontFace());
-    face->FFace = ft;
-    if (FT_New_Face(Library(), file.c_str(), index, &face->FMetricsFace) != 0) face->FMetricsFace = nullptr;
-    face->FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
-    static cairo_user_data_key_t ftKey;
-    if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft,
-                                      [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) != CAIRO_STATUS_SUCCESS) {
-      cairo_font_face_destroy(face->FCairoFace);
-      face->FCairoFace = nullptr;
-    }
-    face->FFamily = matched;
-    face->FFile = file;
-    face->FBold = bold;
-    face->FItalic = italic;
-    if (const Substitution* s = FindSubstitution(Lower(family)); s && Lower(matched) == Lower(s->Installed))
-      face->FCell = s->Cell;
-  } else if (reported.insert("\x01" + Lower(family)).second) {
-    std::fprintf(stderr, "relief-text: no font face could be opened for \"%s\"; text in it is not drawn\n",
-                 family.c_str());
+  if (found) {
+    const Substitution* s = FindSubstitution(Lower(family));
+    const bool stoodIn = s && Lower(matched) == Lower(s->Installed);
+    face = Open(file, index, matched, stoodIn ? s->Cell : TCellProportions{});
   }
-  cache.emplace(key, face);
+  if (!face && reported.insert("\x01" + Lower(family)).second)
+    std::fprintf(stderr, "relief-text: no font face could be opened for \"%s\"; text in it is not drawn\n",
+                 EscapeControls(family).c_str());
+  names.Insert(key, face);
   return face;
 }
 

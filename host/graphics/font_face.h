@@ -1,6 +1,7 @@
 #pragma once
-// Font faces: a family and style matched through fontconfig, opened once with FreeType
-// and shared by every font handle that uses it. The cache lives for the whole process.
+// Font faces: a family and style matched through fontconfig, opened with FreeType once
+// per face file and shared by every font handle that uses it. A face is freed when no
+// font uses it and it is not among the faces asked for most recently.
 
 #include <memory>
 #include <string>
@@ -27,21 +28,29 @@ class TFontFace {
   // are installed with the project (Times New Roman -> Liberation Serif, System -> Liberation
   // Sans Narrow, ...). When fontconfig finds no face of that family, the stated fallback
   // ("Liberation Sans") is used and one line goes to standard error for that family.
-  // Returns null only when no face at all can be opened.
+  // Returns null only when no face at all can be opened. Names that resolve to the same
+  // face file share one face, so any number of unknown families cost one fallback face.
   static std::shared_ptr<TFontFace> Find(const std::string& family, bool bold, bool italic);
 
-  // How many distinct faces have been matched and opened so far (a face is never matched twice).
+  // How many family names have been matched through fontconfig so far (a name in use, or
+  // asked for recently, is not matched again).
   static int MatchCount();
+  // How many faces have been opened from their files so far.
+  static int OpenCount();
 
   // The FreeType face that the cairo face renders with; cairo sets its size and transform
   // while drawing, so measure through MetricsFace() instead.
   FT_Face Face() const { return FFace; }
   // A second FreeType face over the same file, used only for metrics; never touched by cairo.
   FT_Face MetricsFace() const { return FMetricsFace; }
+  // The metrics face set to emPixels pixels per em (set again only when the last call
+  // asked for another size); null when there is none or FreeType refuses the size.
+  FT_Face MetricsFaceAt(double emPixels) const;
   // Shared cairo face over Face(); owned by this object.
   cairo_font_face_t* CairoFace() const { return FCairoFace; }
   const std::string& Family() const { return FFamily; }
   const std::string& File() const { return FFile; }
+  // The style of the face file itself (fontconfig may give a regular face for a bold request).
   bool Bold() const { return FBold; }
   bool Italic() const { return FItalic; }
   // Fixed cell proportions of the platform face this face stands in for, if any.
@@ -49,8 +58,13 @@ class TFontFace {
 
  private:
   TFontFace() = default;
+  // The face of a file and index, opened unless a live one exists; null when FreeType
+  // cannot open it.
+  static std::shared_ptr<TFontFace> Open(const std::string& file, int index, const std::string& family,
+                                         const TCellProportions& cell);
   FT_Face FFace = nullptr;
   FT_Face FMetricsFace = nullptr;
+  mutable unsigned FMetricsEm = 0;  // the pixel size the metrics face is set to, 0 before the first
   cairo_font_face_t* FCairoFace = nullptr;
   std::string FFamily, FFile;
   bool FBold = false, FItalic = false;

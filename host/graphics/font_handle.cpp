@@ -3,15 +3,16 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_SIZES_H
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <list>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
+
+#include "host/core/shared_cache.h"
 
 namespace host {
 
@@ -124,8 +125,9 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   return text.substr(0, cut);
 }
 
-// A face at one pixel size: the FreeType size on the face's metrics face, the metrics
-// derived from it, the glyphs measured so far and cairo's scaled font.
+// A face at one pixel size: its metrics, the glyphs measured so far and, while it is
+// among the fonts drawn most recently, cairo's scaled font. It holds no FreeType size of
+// its own: the face's metrics face is set to this size when a glyph must be measured.
 class TFontInstance {
  public:
   TFontInstance(std::shared_ptr<TFontFace> face, double emPixels);
@@ -137,20 +139,24 @@ class TFontInstance {
   cairo_scaled_font_t* ScaledFont();
 
   std::shared_ptr<TFontFace> Face;
-  FT_Size Size = nullptr;
+  bool Measurable = false;  // the metrics face could be set to this size
   double EmPixels = 0;
   int Ascent = 0, Descent = 0, AverageWidth = 0;
   int UnderlineOffset = 0, UnderlineThickness = 1, StrikeOutOffset = 0;
 
  private:
+  void DropScaledFont();
+
   std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
   cairo_scaled_font_t* FScaledFont = nullptr;
+  std::list<TFontInstance*>::iterator FScaledFontUse;  // valid while FScaledFont is set
 };
 
 namespace {
 
 int gCreatedCount = 0;
 int gInstanceCount = 0;
+int gLiveInstanceCount = 0;
 
 int RoundPixels(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -164,14 +170,33 @@ double EmPixelsFor(FT_Face face, int height) {
   return std::max(1.0, std::round(em));
 }
 
-// Instances live for the process, one per face and pixel size.
+// One instance per face and pixel size while any handle uses it; the ones used most
+// recently are kept besides, so that a font made and freed on every paint (a rotated
+// caption) finds its instance again. Other instances are freed with their last handle.
+constexpr std::size_t kRecentInstances = 64;
+TSharedCache<std::pair<const TFontFace*, double>, TFontInstance>& Instances() {
+  static TSharedCache<std::pair<const TFontFace*, double>, TFontInstance> instances(kRecentInstances);
+  return instances;
+}
+
 std::shared_ptr<TFontInstance> InstanceFor(const std::shared_ptr<TFontFace>& face, double emPixels) {
-  static std::map<std::pair<const TFontFace*, double>, std::shared_ptr<TFontInstance>> instances;
+  // The key's face stays alive as long as its instance does, so its address is not reused
+  // while the entry can be found.
   const auto key = std::make_pair(face.get(), emPixels);
-  if (auto it = instances.find(key); it != instances.end()) return it->second;
+  if (std::shared_ptr<TFontInstance> live = Instances().Find(key)) return live;
   auto instance = std::make_shared<TFontInstance>(face, emPixels);
-  instances.emplace(key, instance);
+  Instances().Insert(key, instance);
   return instance;
+}
+
+// The instances that hold a scaled font, drawn most recently first. Beyond the limit the
+// oldest lets its scaled font go: cairo keeps its own reference while a context uses it,
+// and making it again is cheap (cairo keeps recently freed fonts). Never destroyed:
+// instances may still go while static objects are destroyed at exit.
+constexpr std::size_t kRecentScaledFonts = 64;
+std::list<TFontInstance*>& ScaledFontUsers() {
+  static auto* users = new std::list<TFontInstance*>;
+  return *users;
 }
 
 }  // namespace
@@ -179,13 +204,10 @@ std::shared_ptr<TFontInstance> InstanceFor(const std::shared_ptr<TFontFace>& fac
 TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
     : Face(std::move(face)), EmPixels(emPixels) {
   ++gInstanceCount;
-  FT_Face ft = Face->MetricsFace();
-  if (!ft || FT_New_Size(ft, &Size) != 0) {
-    Size = nullptr;
-    return;
-  }
-  FT_Activate_Size(Size);
-  FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(emPixels));
+  ++gLiveInstanceCount;
+  FT_Face ft = Face->MetricsFaceAt(emPixels);
+  if (!ft) return;
+  Measurable = true;
   if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
     Ascent = RoundPixels(emPixels * cell.Ascent / cell.Em);
     Descent = RoundPixels(emPixels * cell.Descent / cell.Em);
@@ -203,16 +225,21 @@ TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
 }
 
 TFontInstance::~TFontInstance() {
-  if (FScaledFont) cairo_scaled_font_destroy(FScaledFont);
-  if (Size) FT_Done_Size(Size);
+  --gLiveInstanceCount;
+  DropScaledFont();
+}
+
+void TFontInstance::DropScaledFont() {
+  if (!FScaledFont) return;
+  ScaledFontUsers().erase(FScaledFontUse);
+  cairo_scaled_font_destroy(FScaledFont);
+  FScaledFont = nullptr;
 }
 
 TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
   if (auto it = FGlyphs.find(codePoint); it != FGlyphs.end()) return it->second;
   TFontResource::TGlyph glyph;
-  if (Size) {
-    FT_Face face = Face->MetricsFace();
-    FT_Activate_Size(Size);
+  if (FT_Face face = Measurable ? Face->MetricsFaceAt(EmPixels) : nullptr) {
     glyph.Index = FT_Get_Char_Index(face, codePoint);
     if (FT_Load_Glyph(face, glyph.Index, FT_LOAD_DEFAULT) == 0)
       glyph.Advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
@@ -222,7 +249,12 @@ TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
 }
 
 cairo_scaled_font_t* TFontInstance::ScaledFont() {
-  if (FScaledFont || !Face || !Face->CairoFace()) return FScaledFont;
+  std::list<TFontInstance*>& users = ScaledFontUsers();
+  if (FScaledFont) {
+    users.splice(users.begin(), users, FScaledFontUse);
+    return FScaledFont;
+  }
+  if (!Face || !Face->CairoFace()) return nullptr;
   cairo_matrix_t fontMatrix, ctm;
   cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
   cairo_matrix_init_identity(&ctm);
@@ -234,16 +266,19 @@ cairo_scaled_font_t* TFontInstance::ScaledFont() {
   if (cairo_scaled_font_status(FScaledFont) != CAIRO_STATUS_SUCCESS) {
     cairo_scaled_font_destroy(FScaledFont);
     FScaledFont = nullptr;
+    return nullptr;
   }
+  users.push_front(this);
+  FScaledFontUse = users.begin();
+  if (users.size() > kRecentScaledFonts) users.back()->DropScaledFont();
   return FScaledFont;
 }
 
 HFONT TFontResource::Create(const TLogFont& logFont) {
-  // Live handles by logical font; an expired entry is replaced.
-  static std::map<std::array<std::uint8_t, kLogFontSize>, std::weak_ptr<const TFontResource>> handles;
+  // Live handles by logical font; a handle goes with the last font that holds it.
+  static TSharedCache<std::array<std::uint8_t, kLogFontSize>, const TFontResource> handles(0);
   const auto key = PackLogFont(logFont);
-  if (auto it = handles.find(key); it != handles.end())
-    if (HFONT live = it->second.lock()) return live;
+  if (HFONT live = handles.Find(key)) return live;
 
   ++gCreatedCount;
   std::shared_ptr<TFontResource> font(new TFontResource());
@@ -251,12 +286,13 @@ HFONT TFontResource::Create(const TLogFont& logFont) {
   font->FFace = TFontFace::Find(logFont.FaceName(), logFont.lfWeight >= 600, logFont.lfItalic != 0);
   if (font->FFace && font->FFace->MetricsFace())
     font->FInstance = InstanceFor(font->FFace, EmPixelsFor(font->FFace->MetricsFace(), logFont.lfHeight));
-  handles[key] = font;
+  handles.Insert(key, font);
   return font;
 }
 
 int TFontResource::CreatedCount() { return gCreatedCount; }
 int TFontResource::InstanceCount() { return gInstanceCount; }
+int TFontResource::LiveInstanceCount() { return gLiveInstanceCount; }
 
 TFontResource::~TFontResource() = default;
 

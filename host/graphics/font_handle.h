@@ -66,9 +66,11 @@ class TFontInstance;
 // Caching. Create returns the live handle of an equal logical font when there is one, so
 // equal fonts are one handle; a handle is freed when the last font holding it lets go.
 // What is costly to build (the fontconfig match, the FreeType size, the metrics, the
-// glyph table and cairo's scaled font) is a font instance per face and pixel size that
-// lives for the whole process and is shared by every handle of that face and size,
-// whatever its escapement: after the first paint no paint builds one again.
+// glyph table and cairo's scaled font) is a font instance per face and pixel size, shared
+// by every handle of that face and size whatever its escapement. An instance lives while
+// a handle uses it and, besides, while it is among the 64 used most recently: after the
+// first paint of a form no paint builds one again, and a program that goes through many
+// sizes keeps only those in use and the recent ones.
 class TFontResource {
  public:
   // Resolves the face (through the face cache) and sizes it. Never fails: a face that
@@ -76,8 +78,9 @@ class TFontResource {
   static HFONT Create(const TLogFont& logFont);
   // Handles made so far (an equal live logical font is not counted again).
   static int CreatedCount();
-  // Font instances (face at a pixel size) built so far.
+  // Font instances (face at a pixel size) built so far, and those alive now.
   static int InstanceCount();
+  static int LiveInstanceCount();
   ~TFontResource();
   TFontResource(const TFontResource&) = delete;
   TFontResource& operator=(const TFontResource&) = delete;
@@ -107,7 +110,8 @@ class TFontResource {
   };
   TGlyph Glyph(char32_t codePoint) const;
   // cairo's font for drawing this font unrotated at EmPixels(); null when there is no
-  // face. Owned by the font instance.
+  // face. Owned by the font's instance and valid until the next ScaledFont() of any font:
+  // set it on a cairo context, which keeps its own reference, before asking for another.
   cairo_scaled_font_t* ScaledFont() const;
 
  private:
