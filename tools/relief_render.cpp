@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <demo/form1.h>
 #include <host/streaming/form_reader.h>
+#include <host/output/atomic_file.h>
 #include <host/output/form_render.h>
 #include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
@@ -17,6 +18,7 @@
 #include <relief_text/relief_text_properties.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -293,14 +295,9 @@ int Run(const TOptions& o) {
     const std::string text = host::WriteForm(*form);
     if (o.SaveFormPath == "-") {
       std::cout << text;
-    } else {
-      std::ofstream out(o.SaveFormPath, std::ios::binary);
-      out << text;
-      out.close();
-      if (!out) {
-        std::cerr << "relief-render: cannot write '" << o.SaveFormPath << "': " << std::strerror(errno) << "\n";
-        return 2;
-      }
+    } else if (std::string error; !host::WriteFileAtomically(o.SaveFormPath, text, error)) {
+      std::cerr << "relief-render: " << error << "\n";
+      return 2;
     }
   }
   if (!o.ImagePath.empty() || o.Trace) {
@@ -325,6 +322,8 @@ int Run(const TOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit makes a write fail (and the file be removed) instead of killing us.
+  std::signal(SIGXFSZ, SIG_IGN);
   demo::RegisterClasses();
   try {
     const TOptions options = ParseCommandLine(argc, argv);

@@ -6,28 +6,19 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <string>
 
-#include "host/output/paint_trace.h"
 #include "host/controls/win_control.h"
+#include "host/core/message_text.h"
+#include "host/output/atomic_file.h"
+#include "host/output/paint_trace.h"
 
 namespace host {
 namespace {
 
-struct TFileSink {
-  std::FILE* File = nullptr;
-  int Error = 0;  // errno of the first failed write
-};
-
+// cairo's stream callback into the file; the file keeps the first error.
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  auto* sink = static_cast<TFileSink*>(closure);
-  if (std::fwrite(data, 1, length, sink->File) != length) {
-    if (!sink->Error) sink->Error = errno ? errno : EIO;
-    return CAIRO_STATUS_WRITE_ERROR;
-  }
-  return CAIRO_STATUS_SUCCESS;
+  return static_cast<TAtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
@@ -68,37 +59,52 @@ cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace) {
 bool RenderToFile(TWinControl& control, const std::string& path, std::string& error, TPaintTrace* trace) {
   const std::optional<TImageFormat> format = ImageFormatForPath(path);
   if (!format) {
-    error = path + ": unknown image type (the name must end in .png, .svg or .pdf)";
-    return false;
-  }
-  TFileSink sink;
-  sink.File = std::fopen(path.c_str(), "wb");
-  if (!sink.File) {
-    error = path + ": cannot write: " + std::strerror(errno);
+    error = EscapeControls(path) + ": unknown image type (the name must end in .png, .svg or .pdf)";
     return false;
   }
   const TRect client = control.ClientRect();
   const int width = std::max(1, client.Width()), height = std::max(1, client.Height());
-  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  // An image is made in full before the file is opened, so one too large to make leaves
+  // the target untouched.
+  cairo_surface_t* image = nullptr;
   if (*format == ifPng) {
-    cairo_surface_t* image = RenderToImage(control, trace);
-    status = cairo_surface_write_to_png_stream(image, WriteToFile, &sink);
-    cairo_surface_destroy(image);
+    if (static_cast<long long>(width) * height > kMaxImagePixels) {
+      error = EscapeControls(path) + ": an image of " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels is too large to make (at most " + std::to_string(kMaxImagePixels) + " pixels)";
+      return false;
+    }
+    image = RenderToImage(control, trace);
+    if (const cairo_status_t status = cairo_surface_status(image); status != CAIRO_STATUS_SUCCESS) {
+      error = EscapeControls(path) + ": cannot make an image of " + std::to_string(width) + " x " +
+              std::to_string(height) + " pixels: " + cairo_status_to_string(status);
+      cairo_surface_destroy(image);
+      return false;
+    }
+  }
+  TAtomicFile file(path);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (file.Failed()) {
+    // Nothing to write to.
+  } else if (image) {
+    status = cairo_surface_write_to_png_stream(image, WriteToFile, &file);
   } else {
     cairo_surface_t* surface = *format == ifSvg
-                                   ? cairo_svg_surface_create_for_stream(WriteToFile, &sink, width, height)
-                                   : cairo_pdf_surface_create_for_stream(WriteToFile, &sink, width, height);
+                                   ? cairo_svg_surface_create_for_stream(WriteToFile, &file, width, height)
+                                   : cairo_pdf_surface_create_for_stream(WriteToFile, &file, width, height);
     Paint(control, surface, trace);
     cairo_surface_finish(surface);
     status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
   }
-  const bool closed = std::fclose(sink.File) == 0;
-  if (status != CAIRO_STATUS_SUCCESS || !closed) {
-    error = path + ": cannot write: " +
-            (sink.Error                       ? std::strerror(sink.Error)
-             : status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status)
-                                              : std::strerror(errno));
+  if (image) cairo_surface_destroy(image);
+  // cairo does not always pass a failed write on (a PDF's end is written by finish, whose
+  // stream errors stay in the stream); the file itself knows.
+  if (!file.Failed() && status != CAIRO_STATUS_SUCCESS) {
+    error = EscapeControls(path) + ": cannot write: " + cairo_status_to_string(status);
+    return false;
+  }
+  if (!file.Commit()) {
+    error = file.Error();
     return false;
   }
   return true;

@@ -23,9 +23,14 @@ std::optional<TImageFormat> ImageFormatForPath(std::string_view path);
 // the caller destroys it. When trace is given, it records this same paint.
 cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace = nullptr);
 
-// Writes the control's client area to path as PNG, SVG or PDF by the extension. When
-// trace is given, it records the paint that made the file. Returns true on success;
-// otherwise error holds one line naming the path and the reason.
+// The largest PNG image RenderToFile makes, in pixels (256 MiB of RGB).
+constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+
+// Writes the control's client area to path as PNG, SVG or PDF by the extension, whole or
+// not at all (TAtomicFile): every failed write fails, and then the target is left as it
+// was. An image larger than kMaxImagePixels, or one cairo cannot make, is refused before
+// any file is touched. When trace is given, it records the paint that made the file.
+// Returns true on success; otherwise error holds one line naming the path and the reason.
 bool RenderToFile(TWinControl& control, const std::string& path, std::string& error, TPaintTrace* trace = nullptr);
 
 }  // namespace host
