@@ -159,7 +159,7 @@ TEST_F(ReliefRender, BadInputGetsOneLineAndExitCodeTwo) {
        "relief-render: /nonexistent/x.png: cannot write: No such file or directory\n"},
       {"UnknownImageType", "", "-o x.bmp", "relief-render: -o: 'x.bmp' does not end in .png, .svg or .pdf\n"},
       {"UnwritableFormFile", "", "--save-form /nonexistent/x.txt",
-       "relief-render: cannot write '/nonexistent/x.txt': No such file or directory\n"},
+       "relief-render: /nonexistent/x.txt: cannot write: No such file or directory\n"},
       {"Syntax", head + "  Left 5\nend\n", "", "@:2:8: expected '=' after property name\n"},
       {"UnknownClass", head + "  object X: TWidget\n  end\nend\n", "", "@:2:13: unknown class 'TWidget'\n"},
       {"UnknownProperty", head + "  Colour = clRed\nend\n", "", "@:2:3: unknown property 'Colour' of TForm\n"},

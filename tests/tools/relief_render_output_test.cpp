@@ -1,0 +1,160 @@
+// relief-render's output files: a failed write is a failure, and a file is replaced whole
+// or not at all, also with many writers at once and a reader watching.
+
+#include <cairo.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int kClientWidth = 379, kClientHeight = 254;
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A PNG that ends with its IEND chunk, nothing after it, and decodes to the client size.
+bool IsWholePng(const std::string& bytes) {
+  static const std::string kEnd("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+  if (bytes.size() < 8 + kEnd.size() || bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0 ||
+      bytes.compare(bytes.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+    return false;
+  struct TReader {
+    const std::string* Bytes;
+    std::size_t At = 0;
+  } reader{&bytes};
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<TReader*>(closure);
+        if (r->Bytes->size() - r->At < length) return CAIRO_STATUS_READ_ERROR;
+        std::memcpy(data, r->Bytes->data() + r->At, length);
+        r->At += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  const bool whole = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+                     cairo_image_surface_get_width(image) == kClientWidth &&
+                     cairo_image_surface_get_height(image) == kClientHeight;
+  cairo_surface_destroy(image);
+  return whole;
+}
+
+class ReliefRenderOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/relief-render-output-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+  }
+  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+
+  // Runs a shell command line in which @ stands for relief-render; returns its exit code
+  // (-1 when killed) and sets err to its standard error.
+  int Shell(std::string command, std::string* err = nullptr) {
+    for (std::size_t at; (at = command.find('@')) != std::string::npos;) command.replace(at, 1, RELIEF_RENDER);
+    const std::string errPath = Dir + "/.stderr";
+    const int status = std::system(("cd '" + Dir + "' && (" + command + ") 2>'" + errPath + "'").c_str());
+    if (err) *err = Slurp(errPath);
+    std::remove(errPath.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    DIR* d = opendir(Dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
+    if (d) closedir(d);
+    return names;
+  }
+  std::string Dir;
+};
+
+TEST_F(ReliefRenderOutput, EveryFormatIntoAFullDeviceFails) {
+  for (const char* name : {"full.png", "full.svg", "full.pdf"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(symlink("/dev/full", (Dir + "/" + name).c_str()), 0);
+    std::string err;
+    EXPECT_EQ(Shell(std::string("@ -o ") + name, &err), 2);
+    EXPECT_EQ(err, std::string("relief-render: ") + name + ": cannot write: No space left on device\n");
+  }
+}
+
+TEST_F(ReliefRenderOutput, AFileSizeLimitLeavesEveryTargetAsItWas) {
+  // Saving a description over itself, and images, each larger than the 2 KiB allowed.
+  std::ofstream(Dir + "/form.txt", std::ios::binary) << Slurp(FORM1_TXT);
+  std::ofstream(Dir + "/old.png", std::ios::binary) << "old image";
+  const struct {
+    const char* Args;
+    const char* Target;
+    std::string Before;
+  } cases[] = {
+      {"form.txt --save-form form.txt", "form.txt", Slurp(FORM1_TXT)},
+      {"-o old.png", "old.png", "old image"},
+      {"-o new.pdf", "new.pdf", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    std::string err;
+    EXPECT_EQ(Shell(std::string("ulimit -f 2; exec @ ") + c.Args, &err), 2);
+    EXPECT_EQ(err, std::string("relief-render: ") + c.Target + ": cannot write: File too large\n");
+    EXPECT_EQ(Slurp(Dir + "/" + c.Target), c.Before);
+  }
+  EXPECT_EQ(Names(), (std::set<std::string>{"form.txt", "old.png"}));
+}
+
+TEST_F(ReliefRenderOutput, ManyWritersOfOnePngLeaveItWholeAtEveryMoment) {
+  constexpr int kWriters = 50;
+  const std::string target = Dir + "/same.png";
+  std::atomic<bool> done{false};
+  int exitCode = -1;
+  std::thread writers([&] {
+    // Each writer draws another tick of the sundial, so the files differ.
+    std::string command = "pids=''; ";
+    for (int i = 0; i < kWriters; ++i)
+      command += "@ --ticks " + std::to_string(i) + " -o same.png & pids=\"$pids $!\"; ";
+    exitCode = Shell(command + "fail=0; for p in $pids; do wait $p || fail=1; done; exit $fail");
+    done = true;
+  });
+  int seen = 0, broken = 0;
+  while (!done) {
+    std::ifstream in(target, std::ios::binary);
+    if (!in) continue;  // not there yet
+    std::ostringstream s;
+    s << in.rdbuf();
+    ++seen;
+    if (!IsWholePng(s.str())) ++broken;
+  }
+  writers.join();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_GT(seen, 0) << "the reader never saw the file";
+  EXPECT_EQ(broken, 0) << "of " << seen << " reads";
+  EXPECT_TRUE(IsWholePng(Slurp(target)));
+  EXPECT_EQ(Names(), std::set<std::string>{"same.png"}) << "no temporary file is left";
+}
+
+TEST_F(ReliefRenderOutput, AnImageTooLargeToMakeIsRefusedBeforeTheFileIsTouched) {
+  std::ofstream(Dir + "/big.txt") << "object F: TForm\n  Width = 32767\n  Height = 32767\nend\n";
+  std::ofstream(Dir + "/big.png") << "old image";
+  std::string err;
+  EXPECT_EQ(Shell("@ big.txt -o big.png", &err), 2);
+  EXPECT_NE(err.find("relief-render: big.png: an image of 32759 x 32739 pixels is too large to make"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(Slurp(Dir + "/big.png"), "old image");
+  EXPECT_EQ(Names(), (std::set<std::string>{"big.txt", "big.png"}));
+}
+
+}  // namespace
