@@ -118,6 +118,8 @@ TEST_F(ReliefRenderOutput, AFileSizeLimitLeavesEveryTargetAsItWas) {
 TEST_F(ReliefRenderOutput, ManyWritersOfOnePngLeaveItWholeAtEveryMoment) {
   constexpr int kWriters = 50;
   const std::string target = Dir + "/same.png";
+  // The file is there from the start, so the reader watches it through every replacement.
+  ASSERT_EQ(Shell("@ -o same.png"), 0);
   std::atomic<bool> done{false};
   int exitCode = -1;
   std::thread writers([&] {
@@ -131,7 +133,7 @@ TEST_F(ReliefRenderOutput, ManyWritersOfOnePngLeaveItWholeAtEveryMoment) {
   int seen = 0, broken = 0;
   while (!done) {
     std::ifstream in(target, std::ios::binary);
-    if (!in) continue;  // not there yet
+    if (!in) continue;
     std::ostringstream s;
     s << in.rdbuf();
     ++seen;
