@@ -333,13 +333,13 @@ int main(int argc, char** argv) {
     }
     return Run(options);
   } catch (const EUsage& e) {
-    std::cerr << "relief-render: " << e.what() << "\n";
+    std::cerr << "relief-render: " << host::EscapeControls(e.what()) << "\n";
     return 2;
   } catch (const host::EFormError& e) {
     std::cerr << e.what() << "\n";
     return 2;
   } catch (const std::exception& e) {
-    std::cerr << "relief-render: " << e.what() << "\n";
+    std::cerr << "relief-render: " << host::EscapeControls(e.what()) << "\n";
     return 1;
   }
 }

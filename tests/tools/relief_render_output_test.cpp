@@ -159,4 +159,29 @@ TEST_F(ReliefRenderOutput, AnImageTooLargeToMakeIsRefusedBeforeTheFileIsTouched)
   EXPECT_EQ(Names(), (std::set<std::string>{"big.txt", "big.png"}));
 }
 
+TEST_F(ReliefRenderOutput, MessagesEscapeTheTextTheyQuote) {
+  // Control characters from the command line and from a description reach standard error
+  // as escapes, each message on its one line.
+  std::ofstream(Dir + "/font.txt") << "object F: TForm\n  Font.Name = 'Bad'#27'[2J'#10'Name'\nend\n";
+  const struct {
+    const char* Name;
+    std::string Command;
+    int ExitCode;
+    std::string Err;
+  } cases[] = {
+      {"Option", "@ \"$(printf '%b' '--x\\033[2J\\nmore')\"", 2,
+       "relief-render: unknown option '--x\\x1b[2J\\nmore'\n"},
+      {"Path", "@ \"$(printf 'no\\033such')\" --dump-state", 2,
+       "relief-render: cannot read 'no\\x1bsuch': No such file or directory\n"},
+      {"FontName", "@ font.txt -o font.png", 0,
+       "relief-text: no installed face for font \"Bad\\x1b[2J\\nName\"; using \"Liberation Sans\" instead\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string err;
+    EXPECT_EQ(Shell(c.Command, &err), c.ExitCode);
+    EXPECT_EQ(err, c.Err);
+  }
+}
+
 }  // namespace
