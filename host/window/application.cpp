@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "host/core/message_text.h"
 #include "host/streaming/form_scaling.h"
 #include "host/window/sdl_timer_service.h"
 #include "host/window/sdl_window_backend.h"
@@ -66,6 +69,54 @@ bool HasEnvironment(const char* name) {
   return value && *value;
 }
 
+// Standard error while the window system is being reached: the libraries print their own
+// lines there (libwayland about XDG_RUNTIME_DIR, Xlib about authorisation) before they
+// fail. Caught in a temporary file, so that a failure makes one line of the program's
+// own; on success the caught text goes on to standard error as it came.
+class TStderrCapture {
+ public:
+  TStderrCapture() : FFile(std::tmpfile()) {
+    if (!FFile) return;
+    std::fflush(stderr);
+    FSaved = dup(STDERR_FILENO);
+    if (FSaved >= 0 && dup2(fileno(FFile), STDERR_FILENO) < 0) {
+      close(FSaved);
+      FSaved = -1;
+    }
+  }
+  ~TStderrCapture() {
+    Release();
+    if (FFile) std::fclose(FFile);
+  }
+  TStderrCapture(const TStderrCapture&) = delete;
+  TStderrCapture& operator=(const TStderrCapture&) = delete;
+
+  // Puts standard error back and returns what was caught.
+  std::string Release() {
+    if (FSaved < 0) return "";
+    std::fflush(stderr);
+    dup2(FSaved, STDERR_FILENO);
+    close(FSaved);
+    FSaved = -1;
+    std::string text;
+    std::rewind(FFile);
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, FFile)) > 0;) text.append(buf, n);
+    return text;
+  }
+
+ private:
+  std::FILE* FFile;
+  int FSaved = -1;
+};
+
+// The first line of text, or empty.
+std::string FirstLine(const std::string& text) {
+  const std::size_t start = text.find_first_not_of("\n");
+  if (start == std::string::npos) return "";
+  return text.substr(start, text.find('\n', start) - start);
+}
+
 }  // namespace
 
 TApplication* Application = &TheApplication();
@@ -96,14 +147,23 @@ void TApplication::Initialize() {
   // Closing a window is the form's business; the main form's close ends the loop.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // A desktop window or nothing: no console or off-screen driver stands in for a missing
-  // display. SDL_VIDEODRIVER in the environment still decides.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (!HasEnvironment("SDL_VIDEODRIVER") && !HasEnvironment("DISPLAY") && !HasEnvironment("WAYLAND_DISPLAY"))
+  // display, and only the window systems the environment names are tried (X11 before
+  // Wayland). SDL_VIDEODRIVER in the environment still decides.
+  const bool x11 = HasEnvironment("DISPLAY"), wayland = HasEnvironment("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 && wayland ? "x11,wayland" : x11 ? "x11" : "wayland");
+  if (!HasEnvironment("SDL_VIDEODRIVER") && !x11 && !wayland)
     throw EWindowSystemError("cannot reach the window system: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
   TSdlWindowBackend::PrepareWindowSystem();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0)
-    throw EWindowSystemError(std::string("cannot reach the window system: ") + SDL_GetError());
+  TStderrCapture capture;
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  const std::string caught = capture.Release();
+  if (!started) {
+    std::string reason = SDL_GetError();
+    if (const std::string line = FirstLine(caught); !line.empty()) reason += " (" + line + ")";
+    throw EWindowSystemError("cannot reach the window system: " + EscapeControls(reason));
+  }
+  std::fputs(caught.c_str(), stderr);
   FInitialized = true;
   SetScreenPixelsPerInch(QueryScreenPixelsPerInch());
   FTimers = new TSdlTimerService();

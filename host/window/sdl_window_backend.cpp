@@ -7,12 +7,16 @@
 #undef KeyPress
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 
+#include <unistd.h>
+
 #include "host/window/application.h"
 #include "host/controls/form.h"
+#include "host/core/message_text.h"
 #include "host/window/main_icon.h"
 
 namespace host {
@@ -68,6 +72,17 @@ Fn X11Function(const char* name) {
 
 using InternAtomFn = Atom (*)(Display*, const char*, Bool);
 using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
+
+// The connection to the X server is gone. Xlib's own handler would print its line and
+// call exit(), whose clean-up destroys the windows over the dead connection (and spins
+// there or reports the loss again): one line, then _exit.
+int OnX11ConnectionLost(Display* display) {
+  const char* name = display ? DisplayString(display) : nullptr;
+  std::fprintf(stderr, "%s: lost the connection to the window system (X display %s)\n", program_invocation_short_name,
+               EscapeControls(name ? name : "?").c_str());
+  std::fflush(stderr);
+  _exit(1);
+}
 
 // The _MOTIF_WM_HINTS property (five 32-bit items: flags, functions, decorations, input
 // mode, status), which X window managers read for the functions and buttons a window
@@ -373,6 +388,8 @@ void TSdlWindowBackend::PrepareWindowSystem() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (const auto setErrorHandler = X11Function<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler"))
     setErrorHandler(OnX11Error);
+  if (const auto setIOErrorHandler = X11Function<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler"))
+    setIOErrorHandler(OnX11ConnectionLost);
 #endif
 }
 

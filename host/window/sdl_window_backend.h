@@ -59,7 +59,10 @@ class TSdlWindowBackend final : public TWindowBackend {
   // read back when SDL closes its connections at exit) are ignored instead of ending the
   // program with exit code 1, as Xlib's default handler would; any other X error is
   // reported on standard error once and the program goes on. SDL chains its own handler
-  // to this one and puts it back when it shuts down.
+  // to this one and puts it back when it shuts down. When the connection to the X server
+  // is lost, the program writes one line on standard error and ends at once with exit
+  // code 1: nothing can be drawn or closed any more, and every further X call would fail
+  // again.
   static void PrepareWindowSystem();
   // The descriptor of the window system's connection, readable when events come in, for a
   // loop that sleeps in poll(); -1 when unknown (no window yet, or not X11).
