@@ -1,7 +1,8 @@
 // relief-demo: the demonstration program. It takes no command line and ends with exit
 // code 0 when its window is closed, 1 when the window cannot be created (the error is
 // shown in an error box and on standard error) and 255 when no window system can be
-// reached (one line on standard error, before any window exists).
+// reached (one line on standard error, before any window exists). When the connection to
+// the X server is lost while it runs, the backend writes one line and ends it with 1.
 
 #include <host/window/application.h>
 
