@@ -66,7 +66,10 @@ class ReliefRenderOutput : public ::testing::Test {
   int Shell(std::string command, std::string* err = nullptr) {
     for (std::size_t at; (at = command.find('@')) != std::string::npos;) command.replace(at, 1, RELIEF_RENDER);
     const std::string errPath = Dir + "/.stderr";
-    const int status = std::system(("cd '" + Dir + "' && (" + command + ") 2>'" + errPath + "'").c_str());
+    // Under the sanitizers the report of suppressed library caches would only add lines.
+    const int status = std::system(("export LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\"; cd '" + Dir +
+                                    "' && (" + command + ") 2>'" + errPath + "'")
+                                       .c_str());
     if (err) *err = Slurp(errPath);
     std::remove(errPath.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
