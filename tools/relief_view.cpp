@@ -1,6 +1,7 @@
 #include "tools/relief_view.h"
 
 #include <cairo.h>
+#include <host/output/atomic_file.h>
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
@@ -183,7 +184,7 @@ bool TViewer::Save() {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error.empty() && !WriteFileAtomically(FFile, text, error)) error = error.empty() ? "cannot write" : error;
+  if (error.empty() && !host::WriteFileAtomically(FFile, text, error)) error = error.empty() ? "cannot write" : error;
   if (!error.empty()) {
     Report("relief-view: not saved: " + error);
     FError = "not saved: " + error;

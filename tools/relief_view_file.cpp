@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace relief_view {
 namespace {
@@ -65,51 +63,6 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& erro
   if (!ok) error = "cannot read '" + path + "': " + Reason();
   close(fd);
   return ok;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-  const std::string folder = Folder(path);
-  std::string temporary = folder + "/." + std::filesystem::path(path).filename().string() + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error = "cannot write '" + path + "': " + Reason();
-    return false;
-  }
-  temporary = name.data();
-  auto fail = [&](const char* what) {
-    error = std::string(what) + " '" + path + "': " + Reason();
-    close(fd);
-    unlink(temporary.c_str());
-    return false;
-  };
-  struct stat old;
-  if (stat(path.c_str(), &old) == 0 && fchmod(fd, old.st_mode & 07777) != 0) return fail("cannot write");
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write");
-    done += static_cast<std::size_t>(n);
-  }
-  if (fsync(fd) != 0) return fail("cannot write");
-  if (close(fd) != 0) {
-    error = "cannot write '" + path + "': " + Reason();
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot replace '" + path + "': " + Reason();
-    unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    fsync(dir);
-    close(dir);
-  }
-  return true;
 }
 
 }  // namespace relief_view

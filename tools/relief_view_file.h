@@ -30,11 +30,4 @@ class TFileWatcher {
 // Reads the whole file into text. Returns false with error holding the reason.
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error);
 
-// Replaces path's contents by text so that path holds the old or the whole new text at
-// every moment, whatever happens meanwhile (a crash, a full disk): the text goes into a
-// temporary file in the same folder, which is flushed to the disk and renamed over path,
-// then the folder is flushed. The new file keeps the old one's permission bits. Returns
-// false with error holding the reason; path is then as it was and no temporary file is left.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
-
 }  // namespace relief_view

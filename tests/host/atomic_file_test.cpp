@@ -54,6 +54,8 @@ class AtomicFile : public ::testing::Test {
 TEST_F(AtomicFile, ReplacesTheTargetWholeKeepingItsPermissionsAndLinks) {
   const std::string target = Put("out.txt", "old contents");
   ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
   ASSERT_EQ(symlink("out.txt", (Dir + "/link.txt").c_str()), 0);
   const std::string big(300 * 1024, 'n');  // several buffers' worth
   std::string error;
@@ -64,6 +66,7 @@ TEST_F(AtomicFile, ReplacesTheTargetWholeKeepingItsPermissionsAndLinks) {
   EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
   ASSERT_EQ(stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_NE(st.st_ino, before.st_ino) << "a new file took the name: a reader never sees half of it";
   EXPECT_EQ(Names(), (std::set<std::string>{"out.txt", "link.txt"}));
 }
 

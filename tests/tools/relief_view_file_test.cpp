@@ -2,8 +2,6 @@
 // replacement is whole or not at all.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <tools/relief_view_file.h>
 #include <unistd.h>
@@ -78,52 +76,6 @@ TEST_F(FormFile, TheWatchSeesEveryWayOfSavingTheFileAndNothingElse) {
 
 TEST_F(FormFile, AFolderThatCannotBeWatchedIsAnError) {
   EXPECT_THROW(TFileWatcher(Dir + "/no/such/form.txt"), std::system_error);
-}
-
-TEST_F(FormFile, ReplacingWritesTheWholeTextKeepsTheModeAndLeavesNoTemporaryFile) {
-  chmod(Path.c_str(), 0640);
-  struct stat before;
-  ASSERT_EQ(stat(Path.c_str(), &before), 0);
-  std::string error;
-  ASSERT_TRUE(relief_view::WriteFileAtomically(Path, "object F: TForm\nend\n", error)) << error;
-  EXPECT_EQ(Get(Path), "object F: TForm\nend\n");
-  struct stat after;
-  ASSERT_EQ(stat(Path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mode & 07777, 0640u);
-  EXPECT_NE(after.st_ino, before.st_ino) << "a new file took the name: a reader never sees half of it";
-  EXPECT_EQ(Entries(), std::vector<std::string>{"form.txt"});
-}
-
-TEST_F(FormFile, AFailedReplaceLeavesTheOldFileAndSaysWhy) {
-  // A file size limit makes the write fail part way, as a full disk would.
-  struct TLimit {
-    TLimit() {
-      getrlimit(RLIMIT_FSIZE, &Old);
-      rlimit small = Old;
-      small.rlim_cur = 4096;
-      setrlimit(RLIMIT_FSIZE, &small);
-      Handler = signal(SIGXFSZ, SIG_IGN);
-    }
-    ~TLimit() {
-      setrlimit(RLIMIT_FSIZE, &Old);
-      signal(SIGXFSZ, Handler);
-    }
-    rlimit Old;
-    sighandler_t Handler;
-  };
-  std::string error;
-  {
-    TLimit limit;
-    EXPECT_FALSE(relief_view::WriteFileAtomically(Path, std::string(100000, 'x'), error));
-  }
-  EXPECT_NE(error.find(Path), std::string::npos) << error;
-  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
-  EXPECT_EQ(Get(Path), "old");
-  EXPECT_EQ(Entries(), std::vector<std::string>{"form.txt"});
-
-  error.clear();
-  EXPECT_FALSE(relief_view::WriteFileAtomically(Dir + "/missing/form.txt", "x", error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
 }  // namespace
