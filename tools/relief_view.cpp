@@ -1,6 +1,7 @@
 #include "tools/relief_view.h"
 
 #include <cairo.h>
+#include <host/core/message_text.h>
 #include <host/output/atomic_file.h>
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_scaling.h>
@@ -36,7 +37,7 @@ std::string Summary(const TReliefText& l) {
 }
 
 void Report(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", host::EscapeControls(line).c_str());
   std::fflush(stderr);
 }
 

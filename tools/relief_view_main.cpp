@@ -5,6 +5,7 @@
 // cannot be had. Each with one line on standard error.
 
 #include <demo/form1.h>
+#include <host/core/message_text.h>
 #include <host/window/application.h>
 
 #include <cstdio>
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
   // A FORM that cannot be read is bad input, whether or not a window system is there.
   std::string text, unreadable;
   if (!relief_view::ReadWholeFile(argv[1], text, unreadable)) {
-    std::fprintf(stderr, "relief-view: %s\n", unreadable.c_str());
+    std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(unreadable).c_str());
     return 2;
   }
   // The demonstration form's class, with its Timer1Timer, and the label's classes.
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     Application->SetTitle("relief-view");
     Application->Initialize();
   } catch (const host::EWindowSystemError& error) {
-    std::fprintf(stderr, "relief-view: %s\n", error.what());
+    std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(error.what()).c_str());
     return 1;
   }
   try {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     Application->Run();
     Application->UnwatchDescriptor(watch);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "relief-view: %s\n", error.what());
+    std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(error.what()).c_str());
     return 1;
   }
   return 0;

@@ -45,9 +45,11 @@ TEST(ViewCommand, BadInputExitsWith2AndOneLine) {
     const char* Args;
     const char* Says;
   };
-  for (const TCase c : {TCase{"", "expected one FORM file"}, TCase{"a.txt b.txt", "expected one FORM file"},
-                        TCase{"--frobnicate", "expected one FORM file"},
-                        TCase{"/nonexistent/form.txt", "cannot read '/nonexistent/form.txt': No such file"}}) {
+  for (const TCase c :
+       {TCase{"", "expected one FORM file"}, TCase{"a.txt b.txt", "expected one FORM file"},
+        TCase{"--frobnicate", "expected one FORM file"},
+        TCase{"/nonexistent/form.txt", "cannot read '/nonexistent/form.txt': No such file"},
+        TCase{"\"$(printf '/nonexistent/a\\033[2J\\nb')\"", "cannot read '/nonexistent/a\\x1b[2J\\nb'"}}) {
     SCOPED_TRACE(c.Args);
     const TRun r = RunView(c.Args);
     EXPECT_EQ(r.ExitCode, 2);
