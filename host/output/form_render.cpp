@@ -12,6 +12,7 @@
 #include "host/core/message_text.h"
 #include "host/output/atomic_file.h"
 #include "host/output/paint_trace.h"
+#include "host/output/png_writer.h"
 
 namespace host {
 namespace {
@@ -86,7 +87,9 @@ bool RenderToFile(TWinControl& control, const std::string& path, std::string& er
   if (file.Failed()) {
     // Nothing to write to.
   } else if (image) {
-    status = cairo_surface_write_to_png_stream(image, WriteToFile, &file);
+    std::string reason;
+    const TByteSink sink = [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); };
+    if (!EncodePng(image, sink, reason)) status = CAIRO_STATUS_WRITE_ERROR;
   } else {
     cairo_surface_t* surface = *format == ifSvg
                                    ? cairo_svg_surface_create_for_stream(WriteToFile, &file, width, height)
