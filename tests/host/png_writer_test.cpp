@@ -131,7 +131,8 @@ TEST(PngWriter, FailingSinkStopsWithAWriteError) {
   for (int failAt : {0, 1, 3}) {
     int calls = 0;
     std::string error;
-    const bool ok = EncodePng(s, [&](const std::uint8_t*, std::size_t) { return calls++ < failAt; }, error);
+    const bool ok = EncodePng(
+        s, [&](const std::uint8_t*, std::size_t) { return calls++ < failAt; }, error);
     EXPECT_FALSE(ok) << "failing at call " << failAt;
     EXPECT_EQ(error, "write error");
     EXPECT_EQ(calls, failAt + 1) << "no write after the one that failed";
