@@ -1,5 +1,7 @@
 #include "host/graphics/font_face.h"
 
+#include "host/graphics/liberation_faces.h"
+
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -56,8 +58,16 @@ FT_Library Library() {
   return library;
 }
 
-// fontconfig's best match for a family: its file, face index and family name.
+// The best match for a family (file, face index, family name): fontconfig's, except that
+// the mapped Liberation faces come straight from their files, so a form that uses only
+// them never loads fontconfig's system configuration.
 bool Match(const std::string& family, bool bold, bool italic, std::string& file, int& index, std::string& matched) {
+  if (TFaceFile direct; FindLiberationFace(family, bold, italic, direct)) {
+    file = direct.File;
+    index = direct.Index;
+    matched = direct.Family;
+    return true;
+  }
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
