@@ -128,7 +128,34 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// The 48 runs as cairo-text reads them: the background, then one tab-separated line per run.
+bool WriteRuns(const char* path) {
+  int ascent = 0;
+  cairo_font_face_t* face = nullptr;
+  double size = 0;
+  std::FILE* out = std::fopen(path, "w");
+  if (!out) return false;
+  const TRect client = Form().ClientRect();
+  const TRgb back = ColorToRgbBytes(Form().Color());
+  std::fprintf(out, "%d %d %d %d %d\n", client.Width(), client.Height(), back.R, back.G, back.B);
+  std::size_t at = 0;
+  const std::vector<TRun> runs = Runs(ascent, face, size);
+  for (int i = 0; i < Form().ControlCount(); ++i) {
+    auto* label = dynamic_cast<TReliefText*>(Form().Controls(i));
+    if (!label) continue;
+    const HFONT font = label->Font()->Handle();
+    for (int layer = 0; layer < 3 && at < runs.size(); ++layer, ++at) {
+      const TRun& run = runs[at];
+      std::fprintf(out, "%g\t%g\t%.17g\t%d\t%d\t%d\t%s\t%d\t%d\t%g\t%d\t%s\n", run.X, run.Y, run.AngleRadians,
+                   run.Colour.R, run.Colour.G, run.Colour.B, font->Face()->Family().c_str(), font->Face()->Bold(),
+                   font->Face()->Italic(), font->EmPixels(), font->Ascent(), run.Text.c_str());
+    }
+  }
+  return std::fclose(out) == 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-runs") return WriteRuns(argv[2]) ? 0 : 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   TRatioReporter reporter;
