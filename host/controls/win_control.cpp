@@ -39,9 +39,10 @@ void TWinControl::InsertControl(TControl* control) {
   FControls.push_back(control);
 }
 
+// Searches from the back: a form frees its controls last first.
 void TWinControl::RemoveControl(TControl* control) {
-  auto it = std::find(FControls.begin(), FControls.end(), control);
-  if (it != FControls.end()) FControls.erase(it);
+  auto it = std::find(FControls.rbegin(), FControls.rend(), control);
+  if (it != FControls.rend()) FControls.erase(std::next(it).base());
   if (FCapture == control) FCapture = nullptr;
   if (FClicked == control) FClicked = nullptr;
   control->FParent = nullptr;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -43,7 +45,8 @@ class TComponent : public TPersistent {
 
   TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
-  // Throws EComponentError when another component of the same owner has the name.
+  // Throws EComponentError when another component of the same owner has the name, in any
+  // case: component names compare without regard to ASCII case.
   void SetName(const std::string& value);
   std::int32_t Tag() const { return FTag; }
   void SetTag(std::int32_t value) { FTag = value; }
@@ -54,6 +57,7 @@ class TComponent : public TPersistent {
 
   int ComponentCount() const { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
+  // The owned component of that name (any case), or null; constant time.
   TComponent* FindComponent(const std::string& name) const;
 
   std::uint8_t ComponentState() const { return FComponentState; }
@@ -71,6 +75,8 @@ class TComponent : public TPersistent {
   std::int32_t FDesignInfo = 0;
   std::uint8_t FComponentState = 0;
   std::vector<TComponent*> FComponents;
+  // The named components of FComponents by their name in lower case.
+  std::unordered_map<std::string, TComponent*> FNameIndex;
 };
 
 }  // namespace host

@@ -58,6 +58,38 @@ TEST(Component, DuplicateNameUnderOneOwnerIsRefused) {
   EXPECT_EQ(b->Name(), "");
 }
 
+TEST(Component, NameLookupFollowsRenamesAndRemovalsWithoutRegardToCase) {
+  TComponent owner(nullptr);
+  auto* a = new TComponent(&owner);
+  auto* b = new TComponent(&owner);
+  auto* c = new TComponent(&owner);
+  a->SetName("Label1");
+  b->SetName("Button");
+  EXPECT_EQ(owner.FindComponent("LABEL1"), a);
+  EXPECT_THROW(b->SetName("label1"), EComponentError);
+  b->SetName("BUTTON");  // its own name in another case
+  EXPECT_EQ(owner.FindComponent("button"), b);
+
+  a->SetName("Other");
+  EXPECT_EQ(owner.FindComponent("Label1"), nullptr);
+  EXPECT_EQ(owner.FindComponent("other"), a);
+  c->SetName("label1");  // free again after the rename
+  EXPECT_EQ(owner.FindComponent("Label1"), c);
+
+  a->SetName("");
+  EXPECT_EQ(owner.FindComponent("Other"), nullptr);
+  EXPECT_EQ(owner.FindComponent(""), nullptr);
+
+  delete b;  // from the middle: the others keep their order and their names
+  EXPECT_EQ(owner.FindComponent("Button"), nullptr);
+  ASSERT_EQ(owner.ComponentCount(), 2);
+  EXPECT_EQ(owner.Components(0), a);
+  EXPECT_EQ(owner.Components(1), c);
+  auto* d = new TComponent(&owner);
+  d->SetName("button");
+  EXPECT_EQ(owner.FindComponent("Button"), d);
+}
+
 TEST(Color, SystemColoursResolveThroughTheDefaultScheme) {
   const struct {
     TColor Color, Rgb;
