@@ -252,22 +252,23 @@ std::string ComponentState(const host::TComponent& c) {
   return j.Text();
 }
 
-std::string FormState(const host::TForm& form) {
-  std::string components = "[";
-  for (int i = 0; i < form.ComponentCount(); ++i)
-    components += std::string(i ? ",\n  " : "\n  ") + ComponentState(*form.Components(i));
-  components += form.ComponentCount() ? "\n]" : "]";
-  return TJsonObject()
-      .Str("name", form.Name())
-      .Str("class", form.ClassName())
-      .Int("Left", form.Left())
-      .Int("Top", form.Top())
-      .Int("Width", form.Width())
-      .Int("Height", form.Height())
-      .Int("PixelsPerInch", form.PixelsPerInch())
-      .Int("TextHeight", form.TextHeight())
-      .Raw("components", components)
-      .Text();
+// The form's state as one JSON object, written component by component so that a form
+// of any size never has its whole text in memory.
+void WriteFormState(std::ostream& out, const host::TForm& form) {
+  std::string head = TJsonObject()
+                         .Str("name", form.Name())
+                         .Str("class", form.ClassName())
+                         .Int("Left", form.Left())
+                         .Int("Top", form.Top())
+                         .Int("Width", form.Width())
+                         .Int("Height", form.Height())
+                         .Int("PixelsPerInch", form.PixelsPerInch())
+                         .Int("TextHeight", form.TextHeight())
+                         .Text();
+  head.pop_back();  // the closing brace; the components follow
+  out << head << ", " << JsonString("components") << ": [";
+  for (int i = 0; i < form.ComponentCount(); ++i) out << (i ? ",\n  " : "\n  ") << ComponentState(*form.Components(i));
+  out << (form.ComponentCount() ? "\n]}" : "]}");
 }
 
 // --- The run ---
@@ -290,7 +291,10 @@ void Tick(host::TForm& form, long ticks) {
 int Run(const TOptions& o) {
   std::unique_ptr<host::TForm> form = Load(o);
   Tick(*form, o.Ticks);
-  if (o.DumpState) std::cout << FormState(*form) << "\n";
+  if (o.DumpState) {
+    WriteFormState(std::cout, *form);
+    std::cout << "\n";
+  }
   if (!o.SaveFormPath.empty()) {
     const std::string text = host::WriteForm(*form);
     if (o.SaveFormPath == "-") {
