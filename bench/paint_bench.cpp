@@ -112,7 +112,7 @@ void CairoBaseline(benchmark::State& state) {
 }
 BENCHMARK(CairoBaseline)->Name("cairo-baseline");
 
-// Keeps the mean real time of every benchmark for the ratios.
+// Keeps the median real time of every benchmark over its repetitions for the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   // Plain tables: the ratio lines that follow must start at the beginning of a line.
@@ -120,8 +120,9 @@ class TRatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> Times;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (!run.error_occurred && ((run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") ||
+                                  (run.run_type == Run::RT_Iteration && run.repetitions <= 1)))
+        Times[run.run_name.str()] = run.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -156,18 +157,34 @@ bool WriteRuns(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--write-runs") return WriteRuns(argv[2]) ? 0 : 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  // Unless told otherwise: repetitions in random interleaved order, so that the figures of
+  // one ratio are taken side by side on a machine that is busy with other work.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=12", interleave = "--benchmark_enable_random_interleaving=true",
+              aggregates = "--benchmark_report_aggregates_only=true", minTime = "--benchmark_min_time=0.05";
+  bool told = false;
+  for (int i = 1; i < argc; ++i) told |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  if (!told) args.insert(args.begin() + 1, {repetitions.data(), interleave.data(), aggregates.data(), minTime.data()});
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::cout.flush();
-  auto ratio = [&](const char* a, const char* b) {
-    const auto ta = reporter.Times.find(a), tb = reporter.Times.find(b);
-    if (ta == reporter.Times.end() || tb == reporter.Times.end() || tb->second <= 0) return;
-    std::printf("ratio %s/%s: %.2f\n", a, b, ta->second / tb->second);
+  auto time = [&](const char* name) {
+    const auto it = reporter.Times.find(name);
+    return it == reporter.Times.end() ? 0.0 : it->second;
   };
-  ratio("full-paint", "cairo-baseline");
-  ratio("sundial-tick", "full-paint");
+  // scale: what b is multiplied by (ten times 1,600 labels against 16,000).
+  auto ratio = [&](const char* label, const char* a, const char* b, double scale = 1) {
+    const double ta = time(a), tb = time(b) * scale;
+    if (ta > 0 && tb > 0) std::printf("ratio %s: %.2f\n", label, ta / tb);
+  };
+  ratio("full-paint/cairo-baseline", "full-paint", "cairo-baseline");
+  ratio("sundial-tick/full-paint", "sundial-tick", "full-paint");
+  ratio("rotated-360-angles/rotated-one-angle", "rotated-360-angles", "rotated-one-angle");
+  ratio("load-16000/load-1600", "load/16000", "load/1600", 10);
+  ratio("free-16000/free-1600", "free/16000", "free/1600", 10);
   return 0;
 }

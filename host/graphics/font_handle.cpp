@@ -5,9 +5,12 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <list>
+#include <map>
 #include <numbers>
 #include <unordered_map>
 #include <utility>
@@ -137,6 +140,9 @@ class TFontInstance {
 
   TFontResource::TGlyph Glyph(char32_t codePoint);
   cairo_scaled_font_t* ScaledFont();
+  // The scaled font that drawing on cr uses, under its transformation and its surface's
+  // font options.
+  cairo_scaled_font_t* ScaledFontFor(cairo_t* cr);
 
   std::shared_ptr<TFontFace> Face;
   bool Measurable = false;  // the metrics face could be set to this size
@@ -150,6 +156,23 @@ class TFontInstance {
   std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
   cairo_scaled_font_t* FScaledFont = nullptr;
   std::list<TFontInstance*>::iterator FScaledFontUse;  // valid while FScaledFont is set
+  // The fonts cairo draws this instance with, by the linear part of the transformation
+  // (xx, yx, xy, yy) and the font options (the surface's merged with ours). cairo matches
+  // a font it is given against exactly these, and keeps only a few hundred unused fonts
+  // for the whole process, too few for a form of labels at many angles: the fonts are
+  // kept here instead, at most kMaxDrawFonts, the oldest let go first, and all of them with
+  // the plain scaled font when the instance is no longer among those drawn recently.
+  struct TDrawFont {
+    std::array<double, 4> Linear;
+    cairo_font_options_t* Options;
+    cairo_scaled_font_t* Font;
+  };
+  static constexpr std::size_t kMaxDrawFonts = 512;
+  std::deque<TDrawFont> FDrawFonts;                              // oldest first
+  std::multimap<std::array<double, 4>, std::size_t> FDrawIndex;  // linear part -> serial
+  const TDrawFont* FLastDraw = nullptr;                          // the last answer, for its surface type
+  cairo_surface_type_t FLastDrawType = CAIRO_SURFACE_TYPE_IMAGE;
+  std::size_t FDrawFirstSerial = 0;  // serial of FDrawFonts.front()
 };
 
 namespace {
@@ -230,6 +253,14 @@ TFontInstance::~TFontInstance() {
 }
 
 void TFontInstance::DropScaledFont() {
+  for (const TDrawFont& d : FDrawFonts) {
+    cairo_scaled_font_destroy(d.Font);
+    cairo_font_options_destroy(d.Options);
+  }
+  FDrawFonts.clear();
+  FDrawIndex.clear();
+  FDrawFirstSerial = 0;
+  FLastDraw = nullptr;
   if (!FScaledFont) return;
   ScaledFontUsers().erase(FScaledFontUse);
   cairo_scaled_font_destroy(FScaledFont);
@@ -274,6 +305,67 @@ cairo_scaled_font_t* TFontInstance::ScaledFont() {
   return FScaledFont;
 }
 
+cairo_scaled_font_t* TFontInstance::ScaledFontFor(cairo_t* cr) {
+  cairo_scaled_font_t* plain = ScaledFont();
+  if (!plain) return nullptr;
+  // What cairo's own lookup uses: the transformation to device space without its
+  // translation, and the target's font options overridden by ours.
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  double scaleX = 1, scaleY = 1;
+  cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+  const std::array<double, 4> linear{ctm.xx * scaleX, ctm.yx * scaleY, ctm.xy * scaleX, ctm.yy * scaleY};
+  // The font options of the surfaces drawn on here (image, SVG, PDF, recording) follow
+  // from the surface type alone, so the last answer stands for the same type and transform.
+  const cairo_surface_type_t type = cairo_surface_get_type(target);
+  if (FLastDraw && FLastDrawType == type && FLastDraw->Linear == linear) return FLastDraw->Font;
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_surface_get_font_options(target, options);
+  cairo_font_options_t* ours = cairo_font_options_create();
+  cairo_scaled_font_get_font_options(plain, ours);
+  cairo_font_options_merge(options, ours);
+  cairo_font_options_destroy(ours);
+
+  const auto [from, to] = FDrawIndex.equal_range(linear);
+  for (auto it = from; it != to; ++it) {
+    const TDrawFont& d = FDrawFonts[it->second - FDrawFirstSerial];
+    if (cairo_font_options_equal(d.Options, options)) {
+      cairo_font_options_destroy(options);
+      FLastDraw = &d;
+      FLastDrawType = type;
+      return d.Font;
+    }
+  }
+  cairo_matrix_t fontMatrix, device;
+  cairo_scaled_font_get_font_matrix(plain, &fontMatrix);
+  cairo_matrix_init(&device, linear[0], linear[1], linear[2], linear[3], 0, 0);
+  cairo_scaled_font_t* font = cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options);
+  if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+    cairo_scaled_font_destroy(font);
+    cairo_font_options_destroy(options);
+    return plain;
+  }
+  if (FDrawFonts.size() >= kMaxDrawFonts) {
+    const TDrawFont& oldest = FDrawFonts.front();
+    for (auto [it, end] = FDrawIndex.equal_range(oldest.Linear); it != end; ++it)
+      if (it->second == FDrawFirstSerial) {
+        FDrawIndex.erase(it);
+        break;
+      }
+    if (FLastDraw == &oldest) FLastDraw = nullptr;
+    cairo_scaled_font_destroy(oldest.Font);
+    cairo_font_options_destroy(oldest.Options);
+    FDrawFonts.pop_front();
+    ++FDrawFirstSerial;
+  }
+  FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
+  FDrawFonts.push_back(TDrawFont{linear, options, font});
+  FLastDraw = &FDrawFonts.back();
+  FLastDrawType = type;
+  return font;
+}
+
 HFONT TFontResource::Create(const TLogFont& logFont) {
   // Live handles by logical font; a handle goes with the last font that holds it.
   static TSharedCache<std::array<std::uint8_t, kLogFontSize>, const TFontResource> handles(0);
@@ -310,6 +402,11 @@ TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {
 }
 
 cairo_scaled_font_t* TFontResource::ScaledFont() const { return FInstance ? FInstance->ScaledFont() : nullptr; }
+
+cairo_scaled_font_t* TFontResource::ScaledFontFor(cairo_t* cr) const {
+  if (!FInstance || !cr) return ScaledFont();
+  return FInstance->ScaledFontFor(cr);
+}
 
 int TFontResource::TextWidth(std::string_view utf8) const {
   int width = 0;

@@ -13,6 +13,7 @@
 #include "host/graphics/font_face.h"
 
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
+typedef struct _cairo cairo_t;
 
 namespace host {
 
@@ -113,6 +114,11 @@ class TFontResource {
   // face. Owned by the font's instance and valid until the next ScaledFont() of any font:
   // set it on a cairo context, which keeps its own reference, before asking for another.
   cairo_scaled_font_t* ScaledFont() const;
+  // cairo's font for drawing this font on cr under its current transformation and its
+  // target's font options: the font cairo would make for itself, but kept by the font
+  // instance from paint to paint with its rendered glyphs, however many differently
+  // turned fonts a form draws. Null when there is no face. Valid as ScaledFont() is.
+  cairo_scaled_font_t* ScaledFontFor(cairo_t* cr) const;
 
  private:
   TFontResource() = default;

@@ -55,7 +55,7 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
   }
 
   SetSourceColor(cr, colour);
-  if (cairo_scaled_font_t* scaled = font.ScaledFont()) {
+  if (cairo_scaled_font_t* scaled = font.ScaledFontFor(cr)) {
     std::vector<cairo_glyph_t> glyphs;
     glyphs.reserve(line.Glyphs.size());
     for (const TLaidGlyph& g : line.Glyphs)
