@@ -172,7 +172,7 @@ class TFontInstance {
   std::multimap<std::array<double, 4>, std::size_t> FDrawIndex;  // linear part -> serial
   const TDrawFont* FLastDraw = nullptr;                          // the last answer, for its surface type
   cairo_surface_type_t FLastDrawType = CAIRO_SURFACE_TYPE_IMAGE;
-  std::size_t FDrawFirstSerial = 0;  // serial of FDrawFonts.front()
+  std::size_t FDrawFirstSerial = 0;                              // serial of FDrawFonts.front()
 };
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
 
 namespace host {
@@ -42,34 +43,52 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
   if (!cr) return;
   const int cell = font.CellHeight();
   const int baseline = font.Ascent();
-  cairo_save(cr);
-  cairo_translate(cr, x, y);
-  // Escapement is counter-clockwise on the screen, where y grows downwards.
+  // Escapement is counter-clockwise on the screen, where y grows downwards. A turned line
+  // is drawn in coordinates turned about (x, y); a straight one in place, offset by (x, y),
+  // which gives the same device coordinates without saving the state.
   const double angle = font.EscapementRadians();
-  if (angle != 0) cairo_rotate(cr, -angle);
+  const bool turned = angle != 0;
+  int ox = x, oy = y;
+  if (turned) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -angle);
+    ox = oy = 0;
+  }
 
   if (background && line.Width > 0) {
     SetSourceColor(cr, *background);
-    cairo_rectangle(cr, 0, 0, line.Width, cell);
+    cairo_rectangle(cr, ox, oy, line.Width, cell);
     cairo_fill(cr);
   }
 
   SetSourceColor(cr, colour);
   if (cairo_scaled_font_t* scaled = font.ScaledFontFor(cr)) {
-    std::vector<cairo_glyph_t> glyphs;
-    glyphs.reserve(line.Glyphs.size());
+    // A caption's glyphs fit the buffer on the stack; longer lines take the heap.
+    std::array<cairo_glyph_t, 64> local;
+    std::vector<cairo_glyph_t> heap;
+    cairo_glyph_t* glyphs = local.data();
+    if (line.Glyphs.size() > local.size()) {
+      heap.resize(line.Glyphs.size());
+      glyphs = heap.data();
+    }
+    int count = 0;
     for (const TLaidGlyph& g : line.Glyphs)
-      if (g.Drawn) glyphs.push_back(cairo_glyph_t{g.Index, static_cast<double>(g.X), static_cast<double>(baseline)});
-    if (!glyphs.empty()) {
+      if (g.Drawn)
+        glyphs[count++] = cairo_glyph_t{g.Index, static_cast<double>(ox + g.X), static_cast<double>(oy + baseline)};
+    if (count > 0) {
       cairo_set_scaled_font(cr, scaled);
-      cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+      cairo_show_glyphs(cr, glyphs, count);
     }
   }
 
   const TLogFont& lf = font.LogFont();
   const int thickness = font.UnderlineThickness();
+  bool bars = false;
   auto bar = [&](int from, int to, int top) {
-    if (to > from) cairo_rectangle(cr, from, top, to - from, thickness);
+    if (to <= from) return;
+    cairo_rectangle(cr, ox + from, oy + top, to - from, thickness);
+    bars = true;
   };
   if (lf.lfUnderline) {
     bar(0, line.Width, baseline + font.UnderlineOffset());
@@ -78,8 +97,8 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
       if (g.Underline) bar(g.X, g.X + g.Advance, baseline + font.UnderlineOffset());
   }
   if (lf.lfStrikeOut) bar(0, line.Width, baseline - font.StrikeOutOffset());
-  cairo_fill(cr);
-  cairo_restore(cr);
+  if (bars) cairo_fill(cr);
+  if (turned) cairo_restore(cr);
 }
 
 }  // namespace host

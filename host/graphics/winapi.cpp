@@ -3,7 +3,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,51 @@ std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const TFontResource& f
   return pieces;
 }
 
+// The layouts of recent DrawText calls, placed in a rectangle at (0, 0): a label paints
+// the same text in the same font and rectangle size at every paint and in every layer, so
+// laying it out again each time is wasted work. Direct-mapped by a hash of the request; a
+// slot is valid while the font it was laid out in is alive (checked through the weak
+// pointer, so a new font at a freed one's address never matches).
+class TLayoutCache {
+ public:
+  const std::vector<TTextLine>& Lines(const HFONT& font, std::string_view text, int width, int height,
+                                      unsigned format) {
+    std::size_t hash = std::hash<std::string_view>{}(text);
+    for (const std::size_t v : {reinterpret_cast<std::size_t>(font.get()), static_cast<std::size_t>(width),
+                                static_cast<std::size_t>(height), static_cast<std::size_t>(format)})
+      hash ^= v + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    TSlot& slot = FSlots[hash % FSlots.size()];
+    const bool hit = slot.FontAddress == font.get() && !slot.Font.expired() && slot.Width == width &&
+                     slot.Height == height && slot.Format == format && slot.Text == text;
+    if (!hit) {
+      slot.Font = font;
+      slot.FontAddress = font.get();
+      slot.Width = width;
+      slot.Height = height;
+      slot.Format = format;
+      slot.Text.assign(text);
+      slot.Lines = LayoutDrawText(*font, text, TRect{0, 0, width, height}, format);
+    }
+    return slot.Lines;
+  }
+
+ private:
+  struct TSlot {
+    std::weak_ptr<const TFontResource> Font;
+    const TFontResource* FontAddress = nullptr;
+    int Width = 0, Height = 0;
+    unsigned Format = 0;
+    std::string Text;
+    std::vector<TTextLine> Lines;
+  };
+  std::array<TSlot, 256> FSlots;
+};
+
+TLayoutCache& LayoutCache() {
+  static TLayoutCache cache;
+  return cache;
+}
+
 }  // namespace
 
 std::vector<TTextLine> LayoutDrawText(const TFontResource& font, std::string_view text, const TRect& rect,
@@ -165,7 +213,8 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
   }
   if (!dc->Font) return 0;
   const TFontResource& font = *dc->Font;
-  const std::vector<TTextLine> lines = LayoutDrawText(font, bytes, *rect, format);
+  // Laid out at (0, 0); every line is placed relative to the rectangle's corner.
+  const std::vector<TTextLine>& lines = LayoutCache().Lines(dc->Font, bytes, rect->Width(), rect->Height(), format);
   const int height = static_cast<int>(lines.size()) * font.CellHeight();
 
   if (format & DT_CALCRECT) {
@@ -187,7 +236,8 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
   std::optional<TColor> background;
   if (dc->Opaque) background = dc->BackColor;
   for (const TTextLine& line : lines)
-    DrawGlyphLine(cr, font, line.Origin.X, line.Origin.Y, line.Glyphs, dc->TextColor, background);
+    DrawGlyphLine(cr, font, rect->Left + line.Origin.X, rect->Top + line.Origin.Y, line.Glyphs, dc->TextColor,
+                  background);
   cairo_restore(cr);
   return height;
 }
