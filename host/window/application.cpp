@@ -198,16 +198,27 @@ void TApplication::Dispatch(const SDL_Event& event) {
 void TApplication::ProcessMessages() {
   if (!FInitialized) return;
   SDL_Event event;
-  while (!FTerminated && SDL_PollEvent(&event)) Dispatch(event);
+  while (!FTerminated && SDL_PollEvent(&event)) {
+    Dispatch(event);
+    TSdlWindowBackend::PresentPending();
+  }
   if (!FTerminated && FTimers) FTimers->RunDueTicks();
+  TSdlWindowBackend::PresentPending();
 }
 
 void TApplication::Run() {
   if (FInitialized && FMainForm) {
     FMainForm->Show();
+    TSdlWindowBackend::PresentPending();
+    // RELIEF_EXIT_AFTER_FIRST_FRAME=1: end as soon as the first frame is on the screen, so
+    // that a benchmark can time start-up to first frame.
+    if (HasEnvironment("RELIEF_EXIT_AFTER_FIRST_FRAME")) Terminate();
     // Ticks and descriptors run here, on this thread, between window events.
     while (!FTerminated) {
       if (FMainForm) FMainForm->Update();
+      // What the last message, its ticks and the update painted reaches the screen once,
+      // before the loop sleeps.
+      TSdlWindowBackend::PresentPending();
       WaitAndDispatch();
       if (!FTerminated) FTimers->RunDueTicks();
     }

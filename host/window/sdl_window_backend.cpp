@@ -183,6 +183,23 @@ TSdlWindowBackend::~TSdlWindowBackend() {
 }
 
 void TSdlWindowBackend::Present(const TRect& clientRect) {
+  if (clientRect.IsEmpty()) return;
+  TRect& p = FPendingPresent;
+  p = p.IsEmpty() ? clientRect
+                  : TRect{std::min(p.Left, clientRect.Left), std::min(p.Top, clientRect.Top),
+                          std::max(p.Right, clientRect.Right), std::max(p.Bottom, clientRect.Bottom)};
+}
+
+void TSdlWindowBackend::PresentPending() {
+  for (const auto& [id, window] : Windows()) {
+    if (window->FPendingPresent.IsEmpty()) continue;
+    const TRect area = window->FPendingPresent;
+    window->FPendingPresent = TRect{};
+    window->PresentNow(area);
+  }
+}
+
+void TSdlWindowBackend::PresentNow(const TRect& clientRect) {
   cairo_surface_t* source = FForm->Surface();
   SDL_Surface* target = SDL_GetWindowSurface(FWindow);
   if (!source || !target) return;

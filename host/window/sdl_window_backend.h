@@ -41,7 +41,12 @@ class TSdlWindowBackend final : public TWindowBackend {
   explicit TSdlWindowBackend(TForm& form);
   ~TSdlWindowBackend() override;
 
+  // Marks the area as painted; it reaches the screen at the next PresentPending(), once
+  // for everything painted while one message was handled.
   void Present(const TRect& clientRect) override;
+  // Copies every window's painted area to the screen; the message loop calls it after
+  // each message and each round of timer ticks.
+  static void PresentPending();
   // Showing applies the form's BorderIcons first (no maximize box without biMaximize,
   // where the window manager honours the hint).
   void SetVisible(bool visible) override;
@@ -84,6 +89,9 @@ class TSdlWindowBackend final : public TWindowBackend {
   SDL_Window* FWindow = nullptr;
   // Set while the form takes over bounds from the window, so that they are not sent back.
   bool FFollowing = false;
+  // The painted area not yet on the screen, in client coordinates; empty when none.
+  TRect FPendingPresent{};
+  void PresentNow(const TRect& clientRect);
 };
 
 }  // namespace host
