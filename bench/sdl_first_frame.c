@@ -1,10 +1,34 @@
 /* sdl-first-frame: the bare SDL2 program that relief-demo's time to its first frame is
  * compared with. It opens a window of the demonstration's client size at its position,
- * with the same SDL hints and window flags, fills it with the form's colour, puts that on
- * the screen and ends. */
+ * with the same SDL hints, window flags and window-manager hints (no maximize box), fills
+ * it with the form's colour, puts that on the screen and ends. */
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <stdio.h>
+
+/* _MOTIF_WM_HINTS as the demonstration sets them: move, resize, minimize and close, with a
+ * border, title, menu and minimize box. libX11 is loaded by name, as SDL does. */
+static void SetMotifHints(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  if (!x11) return;
+  Atom (*internAtom)(Display*, const char*, Bool) =
+      (Atom(*)(Display*, const char*, Bool))SDL_LoadFunction(x11, "XInternAtom");
+  int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = (int (*)(
+      Display*, Window, Atom, Atom, int, int, const unsigned char*, int))SDL_LoadFunction(x11, "XChangeProperty");
+  if (!internAtom || !changeProperty) return;
+  const long hints[5] = {1 | 2, 2 | 4 | 8 | 32, 2 | 4 | 8 | 16 | 32, 0, 0};
+  const Atom atom = internAtom(info.info.x11.display, "_MOTIF_WM_HINTS", False);
+  changeProperty(info.info.x11.display, info.info.x11.window, atom, atom, 32, PropModeReplace,
+                 (const unsigned char*)hints, 5);
+#else
+  (void)window;
+#endif
+}
 
 int main(int argc, char** argv) {
   (void)argc;
@@ -25,6 +49,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "sdl-first-frame: %s\n", SDL_GetError());
     return 1;
   }
+  SetMotifHints(window);
   SDL_ShowWindow(window);
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface) {
