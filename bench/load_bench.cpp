@@ -1,5 +1,6 @@
 // Loading and freeing forms of many labels: the cost per label must not grow with their
-// number (names are checked against an index, removal finds the last component at once).
+// number in a form (names are checked against an index, removal finds the last component
+// at once).
 
 #include <benchmark/benchmark.h>
 #include <demo/form1.h>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,29 +30,39 @@ const std::string& ManyLabels(int count) {
   return text;
 }
 
+// Each case handles the same kind of form: range(0) labels in each of range(1) forms, all
+// loaded before any is freed, so that sixteen thousand labels in one form compare with ten
+// forms of sixteen hundred at the same memory footprint, and the ratio shows how the cost
+// grows with the number of labels in one form, not the cache size.
+std::vector<std::unique_ptr<host::TForm>> LoadForms(const std::string& text, std::int64_t forms) {
+  std::vector<std::unique_ptr<host::TForm>> loaded;
+  for (std::int64_t i = 0; i < forms; ++i) loaded.push_back(host::LoadForm(text, "many"));
+  return loaded;
+}
+
 void Load(benchmark::State& state) {
   demo::RegisterClasses();
   const std::string& text = ManyLabels(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::unique_ptr<host::TForm> form = host::LoadForm(text, "many");
-    benchmark::DoNotOptimize(form.get());
+    std::vector<std::unique_ptr<host::TForm>> forms = LoadForms(text, state.range(1));
+    benchmark::DoNotOptimize(forms.data());
     state.PauseTiming();
-    form.reset();
+    forms.clear();
     state.ResumeTiming();
   }
 }
-BENCHMARK(Load)->Name("load")->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Load)->Name("load")->Args({1600, 10})->Args({16000, 1})->Unit(benchmark::kMillisecond);
 
 void Free(benchmark::State& state) {
   demo::RegisterClasses();
   const std::string& text = ManyLabels(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    std::unique_ptr<host::TForm> form = host::LoadForm(text, "many");
+    std::vector<std::unique_ptr<host::TForm>> forms = LoadForms(text, state.range(1));
     state.ResumeTiming();
-    form.reset();
+    forms.clear();
   }
 }
-BENCHMARK(Free)->Name("free")->Arg(1600)->Arg(16000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Free)->Name("free")->Args({1600, 10})->Args({16000, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
   ratio("full-paint/cairo-baseline", "full-paint", "cairo-baseline");
   ratio("sundial-tick/full-paint", "sundial-tick", "full-paint");
   ratio("rotated-360-angles/rotated-one-angle", "rotated-360-angles", "rotated-one-angle");
-  ratio("load-16000/load-1600", "load/16000", "load/1600", 10);
-  ratio("free-16000/free-1600", "free/16000", "free/1600", 10);
+  // One form of 16,000 labels against ten forms of 1,600.
+  ratio("load-16000/load-1600", "load/16000/1", "load/1600/10");
+  ratio("free-16000/free-1600", "free/16000/1", "free/1600/10");
   return 0;
 }
