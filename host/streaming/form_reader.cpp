@@ -101,11 +101,8 @@ class TFormReader {
   void SetName(TComponent& c, const TToken& at, const std::string& name) {
     if (!IsIdentifier(name)) Fail(at, Quote(name) + " is not a valid component name");
     if (c.Owner())
-      for (int i = 0; i < c.Owner()->ComponentCount(); ++i) {
-        const TComponent* other = c.Owner()->Components(i);
-        if (other != &c && SameText(other->Name(), name))
-          Fail(at, "a component named '" + other->Name() + "' already exists");
-      }
+      if (const TComponent* other = c.Owner()->FindComponent(name); other && other != &c)
+        Fail(at, "a component named '" + other->Name() + "' already exists");
     try {
       c.SetName(name);
     } catch (const EComponentError& e) {
