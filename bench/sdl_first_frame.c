@@ -1,11 +1,13 @@
 /* sdl-first-frame: the bare SDL2 program that relief-demo's time to its first frame is
  * compared with. It opens a window of the demonstration's client size at its position,
  * with the same SDL hints, window flags and window-manager hints (no maximize box), fills
- * it with the form's colour, puts that on the screen and ends. */
+ * it with the form's colour, puts that on the screen, prints the wall-clock time of that
+ * moment ("first frame at SECONDS.MICROSECONDS") and ends. */
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <stdio.h>
+#include <time.h>
 
 /* _MOTIF_WM_HINTS as the demonstration sets them: move, resize, minimize and close, with a
  * border, title, menu and minimize box. libX11 is loaded by name, as SDL does. */
@@ -57,6 +59,11 @@ int main(int argc, char** argv) {
     SDL_Rect all = {0, 0, surface->w, surface->h};
     SDL_UpdateWindowSurfaceRects(window, &all, 1);
   }
+  /* As relief-demo reports it under RELIEF_EXIT_AFTER_FIRST_FRAME. */
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  printf("first frame at %lld.%06ld\n", (long long)now.tv_sec, now.tv_nsec / 1000);
+  fflush(stdout);
   SDL_DestroyWindow(window);
   SDL_Quit();
   return 0;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -210,9 +211,15 @@ void TApplication::Run() {
   if (FInitialized && FMainForm) {
     FMainForm->Show();
     TSdlWindowBackend::PresentPending();
-    // RELIEF_EXIT_AFTER_FIRST_FRAME=1: end as soon as the first frame is on the screen, so
-    // that a benchmark can time start-up to first frame.
-    if (HasEnvironment("RELIEF_EXIT_AFTER_FIRST_FRAME")) Terminate();
+    // RELIEF_EXIT_AFTER_FIRST_FRAME=1: print the wall-clock time at which the first frame
+    // reached the screen and end, so that a benchmark can time exec to first frame.
+    if (HasEnvironment("RELIEF_EXIT_AFTER_FIRST_FRAME")) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      std::printf("first frame at %lld.%06ld\n", static_cast<long long>(now.tv_sec), now.tv_nsec / 1000);
+      std::fflush(stdout);
+      Terminate();
+    }
     // Ticks and descriptors run here, on this thread, between window events.
     while (!FTerminated) {
       if (FMainForm) FMainForm->Update();
