@@ -225,11 +225,17 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
     return height;
   }
   if (!dc->Cairo || lines.empty()) return height;
-  const bool clip = !(format & DT_NOCLIP);
+  bool clip = !(format & DT_NOCLIP);
   if (clip && rect->IsEmpty()) return height;
   cairo_t* cr = dc->Cairo;
-  cairo_save(cr);
   if (clip) {
+    // Clipping to a rectangle that holds the whole current clip changes nothing.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    clip = !(rect->Left <= x1 && rect->Top <= y1 && rect->Right >= x2 && rect->Bottom >= y2);
+  }
+  if (clip) {
+    cairo_save(cr);
     cairo_rectangle(cr, rect->Left, rect->Top, rect->Width(), rect->Height());
     cairo_clip(cr);
   }
@@ -238,7 +244,7 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
   for (const TTextLine& line : lines)
     DrawGlyphLine(cr, font, rect->Left + line.Origin.X, rect->Top + line.Origin.Y, line.Glyphs, dc->TextColor,
                   background);
-  cairo_restore(cr);
+  if (clip) cairo_restore(cr);
   return height;
 }
 
