@@ -16,9 +16,27 @@
 namespace host {
 namespace {
 
+// The largest side of a surface cairo makes.
+constexpr long long kMaxSurfaceSide = 32767;
+
 // cairo's stream callback into the file; the file keeps the first error.
 cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
   return static_cast<TAtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// An SVG or PDF surface of width x height pixels writing to write.
+cairo_surface_t* CreateVectorSurface(TImageFormat format, cairo_write_func_t write, void* closure, int width,
+                                     int height) {
+  if (format == ifPdf) return cairo_pdf_surface_create_for_stream(write, closure, width, height);
+  cairo_surface_t* svg = cairo_svg_surface_create_for_stream(write, closure, width, height);
+  // Unitless sizes are pixels to every SVG reader; cairo's default would be points.
+  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_USER);
+  return svg;
 }
 
 void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
@@ -56,6 +74,51 @@ cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace) {
   return surface;
 }
 
+bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,
+                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error) {
+  const int scale = std::max(1, options.Scale);
+  const long long w = std::max(1LL, static_cast<long long>(width) * scale);
+  const long long h = std::max(1LL, static_cast<long long>(height) * scale);
+  if (format == ifPng && w * h > kMaxImagePixels) {
+    error = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large to make (at most " +
+            std::to_string(kMaxImagePixels) + " pixels)";
+    return false;
+  }
+  if (w > kMaxSurfaceSide || h > kMaxSurfaceSide) {
+    error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large to make (at most " +
+            std::to_string(kMaxSurfaceSide) + " pixels a side)";
+    return false;
+  }
+  const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+  cairo_surface_t* surface =
+      format == ifPng ? cairo_image_surface_create(options.Alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, iw, ih)
+                      : CreateVectorSurface(format, AppendToString, &bytes, iw, ih);
+  if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+    error = "cannot make a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels: " + cairo_status_to_string(status);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (format == ifPng) {
+    cairo_surface_flush(surface);
+    status = cairo_surface_write_to_png_stream(surface, AppendToString, &bytes);
+  } else {
+    cairo_surface_finish(surface);
+    status = cairo_surface_status(surface);
+  }
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
 bool RenderToFile(TWinControl& control, const std::string& path, std::string& error, TPaintTrace* trace) {
   const std::optional<TImageFormat> format = ImageFormatForPath(path);
   if (!format) {
@@ -88,9 +151,7 @@ bool RenderToFile(TWinControl& control, const std::string& path, std::string& er
   } else if (image) {
     status = cairo_surface_write_to_png_stream(image, WriteToFile, &file);
   } else {
-    cairo_surface_t* surface = *format == ifSvg
-                                   ? cairo_svg_surface_create_for_stream(WriteToFile, &file, width, height)
-                                   : cairo_pdf_surface_create_for_stream(WriteToFile, &file, width, height);
+    cairo_surface_t* surface = CreateVectorSurface(*format, WriteToFile, &file, width, height);
     Paint(control, surface, trace);
     cairo_surface_finish(surface);
     status = cairo_surface_status(surface);
