@@ -13,15 +13,14 @@
 // form so that --save-form writes a description whose form draws the same picture.
 
 #include <cairo.h>
-
-#include <algorithm>
-#include <tuple>
-
 #include <host/core/color.h>
 #include <host/streaming/form_reader.h>
 #include <host/streaming/property_table.h>
 #include <relief_text/relief_text.h>
 #include <relief_text/relief_text_properties.h>
+
+#include <algorithm>
+#include <tuple>
 
 #include "scene.h"
 
@@ -55,7 +54,7 @@ std::vector<std::size_t> PublishedPosition(const std::string& assignment) {
 
 struct TValue {
   std::vector<std::size_t> Position;
-  std::size_t Given;      // order on the command line
+  std::size_t Given;       // order on the command line
   std::string Assignment;  // --set's text; empty for --caption
 };
 

@@ -80,20 +80,17 @@ const std::vector<TOptionSpec>& Options() {
   static const std::vector<TOptionSpec> options{
       {0, "caption", argRequired, "TEXT", "draw one TReliefText with this caption instead of a form",
        [](O& o, S& v, bool) { o.Caption = v; }},
-      {0, "set", argRequired, "PROP=VALUE",
-       "a label property, as in a description: 'Font.Style=[fsBold]'",
+      {0, "set", argRequired, "PROP=VALUE", "a label property, as in a description: 'Font.Style=[fsBold]'",
        [](O& o, S& v, bool) { o.Sets.push_back(v); }, true},
       {0, "margin", argRequired, "N", "pixels of background on each side of the caption (default 0)",
        [](O& o, S& v, bool) { o.Margin = static_cast<int>(ParseCount("--margin", v, 0, 10000)); }, true},
-      {0, "background", argRequired, "COLOUR",
-       "behind the caption: clSilver, $00C0C0C0, #rrggbb or none (clBtnFace)",
+      {0, "background", argRequired, "COLOUR", "behind the caption: clSilver, $00C0C0C0, #rrggbb or none (clBtnFace)",
        [](O& o, S& v, bool) { o.Background = ParseBackground(v); }, true},
       {0, "ticks", argRequired, "N", "fire the form's timers N times",
        [](O& o, S& v, bool) { o.Ticks = ParseCount("--ticks", v, 0, 1000000); }},
       {0, "ppi", argRequired, "N", "load as on a screen of N pixels per inch (default 96)",
        [](O& o, S& v, bool) { o.PixelsPerInch = static_cast<int>(ParseCount("--ppi", v, 24, 960)); }},
-      {'o', "output", argRequired, "FILE",
-       "write the picture (PNG, SVG or PDF by extension); - for standard output",
+      {'o', "output", argRequired, "FILE", "write the picture (PNG, SVG or PDF by extension); - for standard output",
        [](O& o, S& v, bool) {
          if (v.empty()) throw EUsage("-o: the file name is empty");
          o.ImagePath = v;

@@ -34,8 +34,8 @@ struct TOptions {
   long Ticks = 0;
   int PixelsPerInch = 96;
   int Scale = 1;
-  std::string ImagePath;                    // -o
-  std::optional<host::TImageFormat> Format;  // --format
+  std::string ImagePath;                         // -o
+  std::optional<host::TImageFormat> Format;      // --format
   host::TImageFormat ImageFormat = host::ifPng;  // -o's format, from its name or --format
   std::string SaveFormPath;
   std::optional<std::string> DumpStatePath;  // --dump-state: standard output unless =FILE

@@ -1,5 +1,8 @@
 // The form mode: a form description read from a file, from standard input or built in.
 
+#include <demo/form1.h>
+#include <host/controls/timer.h>
+#include <host/streaming/form_reader.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -8,10 +11,6 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
-
-#include <demo/form1.h>
-#include <host/controls/timer.h>
-#include <host/streaming/form_reader.h>
 
 #include "output.h"
 #include "scene.h"

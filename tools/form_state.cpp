@@ -1,12 +1,12 @@
 #include "form_state.h"
 
-#include <cstdio>
-#include <string_view>
-
 #include <host/controls/timer.h>
 #include <host/streaming/property_table.h>
 #include <relief_text/relief_text.h>
 #include <relief_text/relief_text_properties.h>
+
+#include <cstdio>
+#include <string_view>
 
 namespace relief_render {
 namespace {

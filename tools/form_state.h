@@ -2,9 +2,9 @@
 // --dump-state: a form and its components as one JSON object, every relief-text label
 // with its properties, its cached angle and its scheme colour table.
 
-#include <string>
-
 #include <host/controls/form.h>
+
+#include <string>
 
 namespace relief_render {
 

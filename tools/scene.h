@@ -2,10 +2,10 @@
 // What relief-render works on: a form (loaded from a description, or built around one
 // caption) and how its picture is painted.
 
+#include <host/controls/form.h>
+
 #include <functional>
 #include <memory>
-
-#include <host/controls/form.h>
 
 #include "command_line.h"
 

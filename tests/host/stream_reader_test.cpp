@@ -180,11 +180,15 @@ TEST(PropertyValue, OneAssignmentAppliesAsADescriptionsValue) {
       {"Probe = 9", [&] { return label.Probe() == 9; }},
       {"probe=-2", [&] { return label.Probe() == -2; }},
       {"Caption = 'a'#13#10'b'", [&] { return label.Caption() == "a\r\nb"; }},
-      {"Font.Style = [fsBold, fsItalic]", [&] { return label.Font()->Style() == TFontStyles{fsBold, fsItalic}; }},
+      {"Font.Style = [fsBold, fsItalic]",
+       [&] {
+         return label.Font()->Style() == TFontStyles{fsBold, fsItalic};
+       }},
       {"Font.Color = $000000FF", [&] { return label.Font()->Color() == clRed; }},
       {"Color = clBtnFace", [&] { return label.Color() == clBtnFace; }},
       {"Alignment = taCenter", [&] { return label.Alignment() == taCenter; }},
-      {"OnClick = LabelClick", [&] {
+      {"OnClick = LabelClick",
+       [&] {
          label.OnClick(&label);
          return f->Clicks.size() == 1;
        }},

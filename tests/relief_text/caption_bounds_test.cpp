@@ -51,11 +51,13 @@ TEST_F(CaptionBounds, FlatCaptionIsItsTextExtentGrownByTheLargestOffset) {
       {"DefaultRelief", [](TReliefText&) {}, {0, 0, 82, 33}},
       {"NoRelief", [](TReliefText& l) { l.SetEffectStyle(esNone); }, {0, 0, 80, 31}},
       {"Flying", [](TReliefText& l) { l.SetEffectStyle(esFlying); }, {0, 0, 85, 36}},
-      {"OnlyUp", [](TReliefText& l) {
+      {"OnlyUp",
+       [](TReliefText& l) {
          l.SetEffectStyle(esNone);
          l.SetDirectionHighlight(edUp);
          l.SetDepthHighlight(3);
-       }, {0, 0, 83, 34}},
+       },
+       {0, 0, 83, 34}},
       {"TwoLines", [](TReliefText& l) { l.SetCaption("Raised\r\nRaised"); }, {0, 0, 82, 64}},
   };
   for (const auto& c : cases) {

@@ -47,8 +47,7 @@ class PaintTo : public PaintedLabel {
 
   // A surface of the form's client size in format, painted by fill, then the label drawn
   // onto it by PaintTo at the label's place, through a context translated by (tx, ty).
-  cairo_surface_t* PaintOver(cairo_format_t format, const std::function<void(cairo_t*)>& fill, int tx = 0,
-                             int ty = 0) {
+  cairo_surface_t* PaintOver(cairo_format_t format, const std::function<void(cairo_t*)>& fill, int tx = 0, int ty = 0) {
     cairo_surface_t* s = cairo_image_surface_create(format, Width(), Height());
     cairo_t* cr = cairo_create(s);
     fill(cr);
@@ -84,10 +83,12 @@ TEST_F(PaintTo, EqualsTheFormsPixelsOverTheSameBackground) {
     // Straight at the label's place, and through a translated context.
     for (const auto& [tx, ty] : {std::pair{0, 0}, std::pair{37, -12}}) {
       cairo_surface_t* own = PaintOver(
-          CAIRO_FORMAT_RGB24, [](cairo_t* cr) {
+          CAIRO_FORMAT_RGB24,
+          [](cairo_t* cr) {
             SetSourceColor(cr, clTeal);
             cairo_paint(cr);
-          }, tx, ty);
+          },
+          tx, ty);
       int differing = 0;
       for (int y = 0; y < Height(); ++y)
         for (int x = 0; x < Width(); ++x) differing += (At(own, x, y) & 0xFFFFFF) != Pixel(x, y);
@@ -133,7 +134,8 @@ std::string PathText(const cairo_path_t* path) {
   for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
     const cairo_path_data_t& h = path->data[i];
     out << "MLCZ"[h.header.type] << ' ';
-    for (int p = 1; p < h.header.length; ++p) out << path->data[i + p].point.x << ' ' << path->data[i + p].point.y << ' ';
+    for (int p = 1; p < h.header.length; ++p)
+      out << path->data[i + p].point.x << ' ' << path->data[i + p].point.y << ' ';
   }
   return out.str();
 }
