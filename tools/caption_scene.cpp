@@ -114,7 +114,8 @@ TScene BuildCaptionScene(const TOptions& options) {
       host::SetSourceColor(cr, *background);
       cairo_paint(cr);
     }
-    label->PaintTo(cr, label->Left(), label->Top());
+    // As on a form, a label made invisible draws nothing.
+    if (label->Visible()) label->PaintTo(cr, label->Left(), label->Top());
   };
   return scene;
 }

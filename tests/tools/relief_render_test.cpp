@@ -350,7 +350,8 @@ TEST_F(ReliefRender, SetValuesApplyInPublishedOrderWhateverTheirOrderGiven) {
 
 TEST_F(ReliefRender, SavedCaptionFormDrawsTheSamePicture) {
   const std::string caption = "--caption 'Hello'#13#10 --set ColourScheme=csSteel --set Angle=30 --margin 4";
-  for (const std::string extra : {"", " --set Angle=0 --set Transparent=False --set Alignment=taCenter"}) {
+  for (const std::string extra :
+       {"", " --set Angle=0 --set Transparent=False --set Alignment=taCenter", " --set Visible=False"}) {
     SCOPED_TRACE(extra);
     const TRun r = Run(caption + extra + " --background '#102030' -o c.png --save-form c.txt");
     ASSERT_EQ(r.ExitCode, 0) << r.Err;
