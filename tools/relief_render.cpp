@@ -14,6 +14,7 @@
 #include <host/streaming/form_lexer.h>
 #include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
+#include <relief_text/version.h>
 
 #include <csignal>
 #include <sstream>
@@ -22,10 +23,6 @@
 #include "form_state.h"
 #include "output.h"
 #include "scene.h"
-
-#ifndef RELIEF_RENDER_VERSION
-#define RELIEF_RENDER_VERSION "0.0.0"
-#endif
 
 namespace relief_render {
 namespace {
@@ -66,7 +63,7 @@ int Run(const TOptions& o) {
     return 0;
   }
   if (o.Version) {
-    WriteOutput(kStandardOutput, "relief-render " RELIEF_RENDER_VERSION "\n");
+    WriteOutput(kStandardOutput, "relief-render " RELIEF_TEXT_VERSION_STRING "\n");
     return 0;
   }
   host::SetNotesSilenced(o.Quiet);
