@@ -9,8 +9,10 @@
 // The picture: flat, the caption's extent grown by the largest layer offset; turned, the
 // bounding box of the three turned layers (TReliefText::CaptionBounds()), less anything
 // left of or above the label's own origin, which the label never draws. --margin pixels
-// of background go round it. The label's bounds become exactly that box, placed on the
-// form so that --save-form writes a description whose form draws the same picture.
+// of background go round it. The label's bounds become exactly that box (whatever --set
+// gave Left, Top, Width and Height; AutoSize=True, which would refit them, is refused),
+// placed on the form so that --save-form writes a description whose form draws the same
+// picture.
 
 #include <cairo.h>
 #include <host/core/color.h>
@@ -96,6 +98,10 @@ TScene BuildCaptionScene(const TOptions& options) {
   label->SetComponentStateFlag(host::csReading, false);
   component.Loaded();
   label->SetComponentStateFlag(host::csLoading, false);
+
+  // The picture's fit sets the label's bounds; the host label's own fit, which leaves out
+  // the relief, would undo it in the saved description.
+  if (label->AutoSize()) throw EUsage("--set AutoSize=True: the caption's bounds are fitted to its relief already");
 
   const host::TRect ink = label->CaptionBounds();
   const int left = std::max(0, ink.Left), top = std::max(0, ink.Top);
