@@ -12,6 +12,7 @@
 #include "host/core/color.h"
 #include "host/core/component.h"
 #include "host/core/message_text.h"
+#include "host/core/notes.h"
 #include "host/core/types.h"
 #include "host/graphics/canvas.h"
 #include "host/graphics/font.h"

@@ -29,6 +29,22 @@
 //   sunk   --release of any button, pointer inside--> raised
 // Everything else leaves the style alone. "Inside" includes the column X = Width and the
 // row Y = Height. Without AsButton the hooks fire OnMouseDown, OnMouseMove, OnMouseUp.
+//
+// Painting. Flat (Angle 0), each layer is the caption word-wrapped by DrawText in the
+// client rectangle moved by the layer's offset. Turned, each layer is one line of text
+// turned by Angle about the point (C, C) of the label's own space, where C is half the
+// width of the caption followed by three spaces; Width, Height and Alignment do not move
+// it, so a turned label wants a square of about 2C a side. The layer offsets are 0 or more
+// in both axes. CaptionBounds() gives the area the layers cover.
+//
+// Any cairo program can draw a label (host::TGraphicControl::PaintTo); no form is needed:
+//
+//   relief_text::TReliefText label(nullptr);
+//   label.SetCaption("Hello");
+//   label.SetColourScheme(relief_text::csGold);
+//   const host::TRect r = label.CaptionBounds();
+//   label.SetBounds(0, 0, r.Right, r.Bottom);
+//   label.PaintTo(cr, 20, 10);  // top-left corner at (20, 10) in cr's user space
 
 #include <array>
 #include <string>
@@ -78,6 +94,14 @@ class TReliefText : public host::TCustomLabel {
   // enumeration gives the custom entry too.
   TSchemeColours SchemeColours(TColourScheme scheme) const;
 
+  // The area the caption's three layers cover, in the label's own pixels, whatever the
+  // label's Width and Height. Flat: from (0, 0), the caption's extent as DrawText
+  // measures it (lines broken only at line breaks) grown by the largest layer offset in
+  // each axis. Turned: the bounding box of the three turned text boxes (and, unless
+  // Transparent, of the background polygon); its left or top may be negative, and what
+  // lies there is clipped away by the label's own bounds, as on a form.
+  host::TRect CaptionBounds() const;
+
  protected:
   void Paint() override;
   void MouseDown(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
@@ -85,6 +109,18 @@ class TReliefText : public host::TCustomLabel {
   void MouseUp(host::TMouseButton Button, host::TShiftState Shift, int X, int Y) override;
 
  private:
+  struct TLayer {
+    host::TPoint Offset;
+    host::TColor Colour;
+  };
+  struct TGeometry;
+  // The layers and the turned geometry of one paint, measured on canvas, whose font it
+  // sets to the label's font (turned by Angle when Angle is not 0).
+  TGeometry Geometry(host::TCanvas& canvas) const;
+  // The corners of the turned background: the text box grown by 7 x 5 about (C, C).
+  std::array<host::TPoint, 4> BackgroundCorners(const TGeometry& g) const;
+  // The DrawText format of flat painting: the alignment, DT_EXPANDTABS and DT_WORDBREAK.
+  unsigned FlatFormat() const;
   // Replaces the canvas font's handle by a copy turned by angleDegrees, output
   // precision OUT_TT_ONLY_PRECIS, every other field as read. The font colour stays.
   void RotateCanvasFont(host::TCanvas& canvas, int angleDegrees) const;

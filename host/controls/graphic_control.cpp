@@ -1,15 +1,33 @@
 #include "host/controls/graphic_control.h"
 
+#include <cairo.h>
+
 namespace host {
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TCanvas()) {}
 
 TGraphicControl::~TGraphicControl() { delete FCanvas; }
 
-void TGraphicControl::PaintOn(cairo_t* cr) {
+void TGraphicControl::PaintAt(cairo_t* cr, int X, int Y) {
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, X, Y, FWidth, FHeight);
+  cairo_clip(cr);
+  cairo_translate(cr, X, Y);
   FCanvas->SetHandle(cr);
   Paint();
   FCanvas->SetHandle(nullptr);
+  cairo_restore(cr);
+}
+
+void TGraphicControl::PaintTo(cairo_t* cr, int X, int Y) {
+  if (!cr || FWidth <= 0 || FHeight <= 0) return;
+  // The current path is not part of cairo's saved state; the caller gets it back as it was.
+  cairo_path_t* path = cairo_copy_path(cr);
+  PaintAt(cr, X, Y);
+  cairo_new_path(cr);
+  if (path->status == CAIRO_STATUS_SUCCESS) cairo_append_path(cr, path);
+  cairo_path_destroy(path);
 }
 
 }  // namespace host

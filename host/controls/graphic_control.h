@@ -14,6 +14,17 @@ class TGraphicControl : public TControl {
   const char* ClassName() const override { return "TGraphicControl"; }
   TCanvas* Canvas() const { return FCanvas; }
 
+  // Draws the control onto any cairo context exactly as it draws on a form: its top-left
+  // corner at (X, Y) in the context's user space (the caller's transformation applies),
+  // clipped to its bounds. Nothing else is touched: where a transparent control has no
+  // ink the caller's pixels stay as they were. Needs no owner, parent or form; the
+  // context's state (matrix, source, clip, current path) is left as it was found.
+  //
+  //   cairo_t* cr = cairo_create(surface);
+  //   label->PaintTo(cr, 20, 10);
+  //   cairo_destroy(cr);
+  void PaintTo(cairo_t* cr, int X, int Y);
+
  protected:
   // Draws the control with Canvas(), whose origin is the control's top-left corner and
   // whose output is clipped to the control's bounds. Paint code only reads state.
@@ -21,8 +32,10 @@ class TGraphicControl : public TControl {
 
  private:
   friend class TWinControl;
-  // Binds the canvas to cr for one call of Paint().
-  void PaintOn(cairo_t* cr);
+  // The paint of a form and of PaintTo: clipped to the bounds placed at (X, Y), the origin
+  // moved there, the canvas bound to cr for one call of Paint(). Leaves the current path
+  // empty.
+  void PaintAt(cairo_t* cr, int X, int Y);
   TCanvas* FCanvas;
 };
 

@@ -158,12 +158,7 @@ void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, s
     if (b.IsEmpty()) continue;
     const cairo_rectangle_int_t br = ToCairo(b);
     if (cairo_region_contains_rectangle(region, &br) == CAIRO_REGION_OVERLAP_OUT) continue;
-    cairo_save(cr);
-    cairo_rectangle(cr, b.Left, b.Top, b.Width(), b.Height());
-    cairo_clip(cr);
-    cairo_translate(cr, b.Left, b.Top);
-    graphic->PaintOn(cr);
-    cairo_restore(cr);
+    graphic->PaintAt(cr, b.Left, b.Top);
   }
   cairo_restore(cr);
 }

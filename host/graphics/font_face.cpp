@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "host/core/message_text.h"
+#include "host/core/notes.h"
 #include "host/core/shared_cache.h"
 
 namespace host {
@@ -172,8 +173,8 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
   bool found = Match(wanted, bold, italic, file, index, matched) && Lower(matched) == Lower(wanted);
   if (!found) {
     if (reported.insert(Lower(family)).second)
-      std::fprintf(stderr, "relief-text: no installed face for font \"%s\"; using \"%s\" instead\n",
-                   EscapeControls(family).c_str(), kFallbackFamily);
+      Note("relief-text: no installed face for font \"" + EscapeControls(family) + "\"; using \"" + kFallbackFamily +
+           "\" instead");
     found = Match(kFallbackFamily, bold, italic, file, index, matched) ||
             Match("sans-serif", bold, italic, file, index, matched);
   }

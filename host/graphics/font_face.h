@@ -27,7 +27,7 @@ class TFontFace {
   // weight and slant. The host's substitution table turns platform names into faces that
   // are installed with the project (Times New Roman -> Liberation Serif, System -> Liberation
   // Sans Narrow, ...). When fontconfig finds no face of that family, the stated fallback
-  // ("Liberation Sans") is used and one line goes to standard error for that family.
+  // ("Liberation Sans") is used and one note (host/core/notes.h) says so for that family.
   // Returns null only when no face at all can be opened. Names that resolve to the same
   // face file share one face, so any number of unknown families cost one fallback face.
   static std::shared_ptr<TFontFace> Find(const std::string& family, bool bold, bool italic);

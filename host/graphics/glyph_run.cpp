@@ -38,6 +38,33 @@ TGlyphLine LayoutGlyphLine(const TFontResource& font, std::u32string_view text, 
   return line;
 }
 
+namespace {
+
+// The glyphs of a line that are drawn, placed on the baseline.
+std::vector<cairo_glyph_t> PlacedGlyphs(const TFontResource& font, const TGlyphLine& line) {
+  std::vector<cairo_glyph_t> glyphs;
+  glyphs.reserve(line.Glyphs.size());
+  const double baseline = font.Ascent();
+  for (const TLaidGlyph& g : line.Glyphs)
+    if (g.Drawn) glyphs.push_back(cairo_glyph_t{g.Index, static_cast<double>(g.X), baseline});
+  return glyphs;
+}
+
+}  // namespace
+
+TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line) {
+  cairo_scaled_font_t* scaled = font.ScaledFont();
+  if (!scaled) return {};
+  const std::vector<cairo_glyph_t> glyphs = PlacedGlyphs(font, line);
+  if (glyphs.empty()) return {};
+  cairo_text_extents_t e;
+  cairo_scaled_font_glyph_extents(scaled, glyphs.data(), static_cast<int>(glyphs.size()), &e);
+  if (e.width <= 0 || e.height <= 0) return {};
+  // cairo gives the box from the first glyph's position.
+  const double x = glyphs.front().x + e.x_bearing, y = glyphs.front().y + e.y_bearing;
+  return TInkBox{x, y, x + e.width, y + e.height};
+}
+
 void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
                    std::optional<TColor> background) {
   if (!cr) return;

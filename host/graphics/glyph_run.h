@@ -38,6 +38,14 @@ std::u32string DecodeUtf8Text(std::string_view utf8);
 TGlyphLine LayoutGlyphLine(const TFontResource& font, std::u32string_view text, int tabWidth = 0,
                            const std::vector<bool>* underline = nullptr);
 
+// The box the glyph outlines of a line cover, in pixels from its first cell's top-left
+// corner, unturned. A glyph may reach past its cell (the overhang of an italic or of an
+// "f"); all 0 for a line with nothing drawn or a font without a face.
+struct TInkBox {
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line);
+
 // Draws a line with its first cell's top-left corner at (x, y), turned about that point by
 // the font's escapement: the cells (Width x CellHeight) filled with background when given,
 // then the glyphs in colour, then the underlines (of the marked glyphs, or of the whole

@@ -17,9 +17,22 @@
 namespace host {
 namespace {
 
-// cairo's stream callback into the file; the file keeps the first error.
-cairo_status_t WriteToFile(void* closure, const unsigned char* data, unsigned int length) {
-  return static_cast<TAtomicFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+// The largest side of a surface cairo makes.
+constexpr long long kMaxSurfaceSide = 32767;
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// An SVG or PDF surface of width x height pixels writing to write.
+cairo_surface_t* CreateVectorSurface(TImageFormat format, cairo_write_func_t write, void* closure, int width,
+                                     int height) {
+  if (format == ifPdf) return cairo_pdf_surface_create_for_stream(write, closure, width, height);
+  cairo_surface_t* svg = cairo_svg_surface_create_for_stream(write, closure, width, height);
+  // Unitless sizes are pixels to every SVG reader; cairo's default would be points.
+  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_USER);
+  return svg;
 }
 
 void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
@@ -57,60 +70,80 @@ cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace) {
   return surface;
 }
 
+bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,
+                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error) {
+  const int scale = std::max(1, options.Scale);
+  const long long w = std::max(1LL, static_cast<long long>(width) * scale);
+  const long long h = std::max(1LL, static_cast<long long>(height) * scale);
+  if (format == ifPng && w * h > kMaxImagePixels) {
+    error = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large to make (at most " +
+            std::to_string(kMaxImagePixels) + " pixels)";
+    return false;
+  }
+  if (w > kMaxSurfaceSide || h > kMaxSurfaceSide) {
+    error = "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large to make (at most " +
+            std::to_string(kMaxSurfaceSide) + " pixels a side)";
+    return false;
+  }
+  const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+  cairo_surface_t* surface =
+      format == ifPng ? cairo_image_surface_create(options.Alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, iw, ih)
+                      : CreateVectorSurface(format, AppendToString, &bytes, iw, ih);
+  if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
+    error = "cannot make a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels: " + cairo_status_to_string(status);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_scale(cr, scale, scale);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_status_t status = CAIRO_STATUS_SUCCESS;
+  if (format == ifPng) {
+    cairo_surface_flush(surface);
+    std::string reason;
+    const TByteSink sink = [&bytes](const std::uint8_t* data, std::size_t size) {
+      bytes.append(reinterpret_cast<const char*>(data), size);
+      return true;
+    };
+    if (!EncodePng(surface, sink, reason)) {
+      cairo_surface_destroy(surface);
+      error = reason;
+      return false;
+    }
+  } else {
+    cairo_surface_finish(surface);
+    status = cairo_surface_status(surface);
+  }
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
 bool RenderToFile(TWinControl& control, const std::string& path, std::string& error, TPaintTrace* trace) {
   const std::optional<TImageFormat> format = ImageFormatForPath(path);
   if (!format) {
     error = EscapeControls(path) + ": unknown image type (the name must end in .png, .svg or .pdf)";
     return false;
   }
+  // The picture is made in full before the file is opened, so one too large to make, or
+  // any failure of cairo's, leaves the target untouched.
   const TRect client = control.ClientRect();
-  const int width = std::max(1, client.Width()), height = std::max(1, client.Height());
-  // An image is made in full before the file is opened, so one too large to make leaves
-  // the target untouched.
-  cairo_surface_t* image = nullptr;
-  if (*format == ifPng) {
-    if (static_cast<long long>(width) * height > kMaxImagePixels) {
-      error = EscapeControls(path) + ": an image of " + std::to_string(width) + " x " + std::to_string(height) +
-              " pixels is too large to make (at most " + std::to_string(kMaxImagePixels) + " pixels)";
-      return false;
-    }
-    image = RenderToImage(control, trace);
-    if (const cairo_status_t status = cairo_surface_status(image); status != CAIRO_STATUS_SUCCESS) {
-      error = EscapeControls(path) + ": cannot make an image of " + std::to_string(width) + " x " +
-              std::to_string(height) + " pixels: " + cairo_status_to_string(status);
-      cairo_surface_destroy(image);
-      return false;
-    }
-  }
-  TAtomicFile file(path);
-  cairo_status_t status = CAIRO_STATUS_SUCCESS;
-  if (file.Failed()) {
-    // Nothing to write to.
-  } else if (image) {
-    std::string reason;
-    const TByteSink sink = [&file](const std::uint8_t* data, std::size_t size) { return file.Write(data, size); };
-    if (!EncodePng(image, sink, reason)) status = CAIRO_STATUS_WRITE_ERROR;
-  } else {
-    cairo_surface_t* surface = *format == ifSvg
-                                   ? cairo_svg_surface_create_for_stream(WriteToFile, &file, width, height)
-                                   : cairo_pdf_surface_create_for_stream(WriteToFile, &file, width, height);
-    Paint(control, surface, trace);
-    cairo_surface_finish(surface);
-    status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-  }
-  if (image) cairo_surface_destroy(image);
-  // cairo does not always pass a failed write on (a PDF's end is written by finish, whose
-  // stream errors stay in the stream); the file itself knows.
-  if (!file.Failed() && status != CAIRO_STATUS_SUCCESS) {
-    error = EscapeControls(path) + ": cannot write: " + cairo_status_to_string(status);
+  auto paint = [&](cairo_t* cr) {
+    if (!trace) return control.PaintTo(cr);
+    TPaintTraceScope scope(*trace, control);
+    control.PaintTo(cr);
+  };
+  std::string bytes, reason;
+  if (!RenderPicture(client.Width(), client.Height(), *format, TRenderOptions{}, paint, bytes, reason)) {
+    error = EscapeControls(path) + ": " + reason;
     return false;
   }
-  if (!file.Commit()) {
-    error = file.Error();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace host

@@ -3,11 +3,13 @@
 // onto a cairo image, SVG or PDF surface of the client size.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace host {
 
@@ -18,6 +20,23 @@ enum TImageFormat : std::uint8_t { ifPng, ifSvg, ifPdf };
 
 // The format a file name asks for by its extension (.png, .svg, .pdf, any case), or none.
 std::optional<TImageFormat> ImageFormatForPath(std::string_view path);
+
+// How a picture is made. Scale: drawn Scale times larger, the picture too, with fonts
+// drawn at the larger size and every position scaled, so nothing is laid out anew. Alpha:
+// a PNG keeps an alpha channel (RGBA), so that what the paint leaves untouched stays
+// transparent; SVG and PDF have no backdrop of their own in any case.
+struct TRenderOptions {
+  int Scale = 1;
+  bool Alpha = false;
+};
+
+// Makes a picture of width x height pixels (times the scale) in format: paint draws into
+// cr in those unscaled pixels. The picture's bytes are appended to bytes. SVG is sized in
+// pixels, PDF in points of one pixel each. Returns false, with error holding the reason,
+// when the picture cannot be made: a PNG of more than kMaxImagePixels, a side longer than
+// cairo's 32767 pixels, or a failure of cairo's.
+bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,
+                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error);
 
 // Paints the control's whole client area into a new RGB image surface of the client size;
 // the caller destroys it. When trace is given, it records this same paint.

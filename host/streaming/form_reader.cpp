@@ -46,6 +46,17 @@ class TFormReader {
     }
   }
 
+  // Reads exactly one "Name = value" of the text into component, a component of FRoot.
+  void ReadAssignment(TComponent& component) {
+    FRootClass = FindClass(FRoot.ClassName());
+    const TComponentClass* cls = FindClass(component.ClassName());
+    const TToken& first = FLexer.Peek();
+    if (!FRootClass) Fail(first, "class " + std::string(FRoot.ClassName()) + " is not registered");
+    if (!cls) Fail(first, "class " + std::string(component.ClassName()) + " is not registered");
+    if (first.Kind != tkIdent) Fail(first, "expected a property name");
+    ReadProperty(component, *cls->Properties, true);
+  }
+
  private:
   // Scales the root to the screen; a value scaled outside its type is an error of the
   // description, reported where the component it belongs to begins.
@@ -166,7 +177,9 @@ class TFormReader {
     c->SetComponentStateFlag(csReading, false);
   }
 
-  void ReadProperty(TPersistent& object, const TPropertyTable& table) {
+  // Reads "Name = value" and applies it; wholeText: the value must end the text, which is
+  // checked before anything is applied.
+  void ReadProperty(TPersistent& object, const TPropertyTable& table, bool wholeText = false) {
     TToken name = FLexer.Next();
     TPersistent* target = &object;
     const TPropertyTable* rows = &table;
@@ -188,7 +201,9 @@ class TFormReader {
     }
     if (row->Type->Kind == pkObject) Fail(name, "expected '.' and a property of " + Quote(path));
     Expect('=', "expected '=' after property name");
-    Apply(*target, *row, path, ReadValue());
+    const TRawValue value = ReadValue();
+    if (wholeText && FLexer.Peek().Kind != tkEnd) Fail(FLexer.Peek(), "expected the end of the value");
+    Apply(*target, *row, path, value);
   }
 
   TRawValue ReadValue() {
@@ -346,6 +361,10 @@ const TComponentClass& RootClass(std::string_view text, std::string_view source)
 
 void ReadForm(TForm& root, std::string_view text, std::string_view sourceName, const TFormReadOptions& options) {
   TFormReader(root, text, sourceName, options).Read();
+}
+
+void ReadPropertyValue(TForm& root, TComponent& component, std::string_view text, std::string_view sourceName) {
+  TFormReader(root, text, sourceName, {}).ReadAssignment(component);
 }
 
 std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName, const TFormReadOptions& options) {

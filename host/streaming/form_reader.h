@@ -52,6 +52,12 @@ void ReadForm(TForm& root, std::string_view text, std::string_view sourceName, c
 // Creates the root by the class the description names and reads the description into it.
 std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName,
                                 const TFormReadOptions& options = {});
+// Applies one value written as in a description, "Name = value" (a dotted name reaches a
+// sub-object: "Font.Style = [fsBold]"), to component, which is root or one of root's
+// components: checked, and written through the property's setter, as the reader applies a
+// stored value (an event binds to a method of root's class). Throws EFormError, at
+// sourceName, line 1, when the text is anything but one such assignment.
+void ReadPropertyValue(TForm& root, TComponent& component, std::string_view text, std::string_view sourceName);
 // ReadForm from the named resource; the resource name is the source name. Throws
 // std::runtime_error when there is no such resource.
 void ReadFormResource(TForm& root, std::string_view resourceName);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "stream_fixture.h"
 
 namespace host {
@@ -165,6 +167,65 @@ TEST(FormReader, OutOfTimersPropagatesAfterFreeingThePartlyBuiltForm) {
   EXPECT_EQ(form.ControlCount(), 0);
   EXPECT_EQ(form.Probe1, nullptr);
   EXPECT_EQ(form.Clock, nullptr);
+}
+
+TEST(PropertyValue, OneAssignmentAppliesAsADescriptionsValue) {
+  auto form = Load(kProbeForm);
+  auto* f = static_cast<TProbeForm*>(form.get());
+  TProbeLabel& label = *f->Probe1;
+  const struct {
+    const char* Text;
+    std::function<bool()> Applied;
+  } cases[] = {
+      {"Probe = 9", [&] { return label.Probe() == 9; }},
+      {"probe=-2", [&] { return label.Probe() == -2; }},
+      {"Caption = 'a'#13#10'b'", [&] { return label.Caption() == "a\r\nb"; }},
+      {"Font.Style = [fsBold, fsItalic]",
+       [&] {
+         return label.Font()->Style() == TFontStyles{fsBold, fsItalic};
+       }},
+      {"Font.Color = $000000FF", [&] { return label.Font()->Color() == clRed; }},
+      {"Color = clBtnFace", [&] { return label.Color() == clBtnFace; }},
+      {"Alignment = taCenter", [&] { return label.Alignment() == taCenter; }},
+      {"OnClick = LabelClick",
+       [&] {
+         label.OnClick(&label);
+         return f->Clicks.size() == 1;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ReadPropertyValue(*f, label, c.Text, "--set");
+    EXPECT_TRUE(c.Applied());
+  }
+}
+
+TEST(PropertyValue, AnythingButOneAssignmentIsRefusedWithItsColumn) {
+  auto form = Load(kProbeForm);
+  auto* f = static_cast<TProbeForm*>(form.get());
+  const struct {
+    const char* Text;
+    const char* Error;
+  } cases[] = {
+      {"Colour = clRed", "v:1:1: unknown property 'Colour' of TProbeLabel"},
+      {"Font.Size2 = 3", "v:1:6: unknown property 'Size2' of TFont"},
+      {"Probe = x", "v:1:9: expected an integer for Probe (SmallInt)"},
+      {"Probe 5", "v:1:7: expected '=' after property name"},
+      {"Probe = 5 Left = 3", "v:1:11: expected the end of the value"},
+      {"Probe = 5 end object X: TTimer", "v:1:11: expected the end of the value"},
+      {"", "v:1:1: expected a property name"},
+      {"Font = 3", "v:1:1: expected '.' and a property of 'Font'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    try {
+      ReadPropertyValue(*f, *f->Probe1, c.Text, "v");
+      ADD_FAILURE() << "accepted";
+    } catch (const EFormError& e) {
+      EXPECT_STREQ(e.what(), c.Error);
+    }
+  }
+  EXPECT_EQ(f->Probe1->Probe(), 7);
 }
 
 }  // namespace

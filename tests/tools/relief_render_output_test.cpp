@@ -173,7 +173,7 @@ TEST_F(ReliefRenderOutput, MessagesEscapeTheTextTheyQuote) {
     std::string Err;
   } cases[] = {
       {"Option", "@ \"$(printf '%b' '--x\\033[2J\\nmore')\"", 2,
-       "relief-render: unknown option '--x\\x1b[2J\\nmore'\n"},
+       "relief-render: unknown option '--x\\x1b[2J\\nmore'. Try 'relief-render --help'.\n"},
       {"Path", "@ \"$(printf 'no\\033such')\" --dump-state", 2,
        "relief-render: cannot read 'no\\x1bsuch': No such file or directory\n"},
       {"FontName", "@ font.txt -o font.png", 0,

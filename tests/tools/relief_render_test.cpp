@@ -1,6 +1,8 @@
-// relief-render run as a program: its state dump, ticks, saved descriptions, and one
-// line on standard error with exit code 2 for every bad input.
+// relief-render run as a program: its state dump, ticks, saved descriptions, one-shot
+// captions, the conventions of its command line, and one line on standard error with
+// exit code 2 for every bad input.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
+
+const std::string kTry = ". Try 'relief-render --help'.\n";
 
 struct TRun {
   int ExitCode;
@@ -23,6 +28,50 @@ std::string Slurp(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A PNG decoded: its size, whether it has an alpha channel, and its pixels as cairo holds
+// them (premultiplied ARGB, or xRGB).
+struct TPicture {
+  int Width = 0, Height = 0;
+  bool Alpha = false;
+  std::vector<std::uint32_t> Pixels;
+  std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+  // The sum of the alpha of every pixel: how much ink there is on a transparent picture.
+  long long Ink() const {
+    long long sum = 0;
+    for (std::uint32_t p : Pixels) sum += p >> 24;
+    return sum;
+  }
+};
+
+TPicture DecodePng(const std::string& bytes) {
+  struct TReader {
+    const std::string* Bytes;
+    std::size_t Pos = 0;
+  } reader{&bytes};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto* r = static_cast<TReader*>(closure);
+        if (r->Bytes->size() - r->Pos < length) return CAIRO_STATUS_READ_ERROR;
+        r->Bytes->copy(reinterpret_cast<char*>(data), length, r->Pos);
+        r->Pos += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  TPicture p;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    p.Width = cairo_image_surface_get_width(s);
+    p.Height = cairo_image_surface_get_height(s);
+    p.Alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    for (int y = 0; y < p.Height; ++y)
+      for (int x = 0; x < p.Width; ++x)
+        p.Pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] |
+                           (p.Alpha ? 0u : 0xFF000000u));
+  }
+  cairo_surface_destroy(s);
+  return p;
 }
 
 class ReliefRender : public ::testing::Test {
@@ -39,25 +88,23 @@ class ReliefRender : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  // Runs relief-render with args (shell words), standard input from stdinPath if given.
-  TRun Run(const std::string& args, const std::string& stdinPath = "/dev/null") {
-    const std::string out = Dir + "/out", err = Dir + "/err";
+  // Runs relief-render in Dir with args (shell words), standard input from stdinPath,
+  // standard output into a file, or into stdoutPath when one is given.
+  TRun Run(const std::string& args, const std::string& stdinPath = "/dev/null", const std::string& stdoutPath = "") {
+    const std::string out = stdoutPath.empty() ? Dir + "/out" : stdoutPath, err = Dir + "/err";
     // Under the sanitizers a leak fails the exit code; the report of suppressed library
     // caches would only add lines to standard error.
-    const std::string cmd = "LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " + std::string(RELIEF_RENDER) +
-                            " " + args + " <'" + stdinPath + "' >'" + out + "' 2>'" + err + "'";
+    const std::string cmd = "cd '" + Dir + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " +
+                            std::string(RELIEF_RENDER) + " " + args + " <'" + stdinPath + "' >'" + out + "' 2>'" + err +
+                            "'";
+    std::remove((Dir + "/out").c_str());
     const int status = std::system(cmd.c_str());
-    return TRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    return TRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath.empty() ? Slurp(out) : "", Slurp(err)};
   }
+  // A picture relief-render wrote into Dir.
+  TPicture Picture(const std::string& name) const { return DecodePng(Slurp(Dir + "/" + name)); }
   std::string Dir;
 };
-
-TEST_F(ReliefRender, WithoutAnActionItPrintsUsageAndWritesNothing) {
-  const TRun r = Run("");
-  EXPECT_EQ(r.ExitCode, 0);
-  EXPECT_NE(r.Out.find("usage: relief-render"), std::string::npos);
-  EXPECT_EQ(r.Err, "");
-}
 
 TEST_F(ReliefRender, DumpStateDescribesTheLoadedDemonstrationForm) {
   const TRun r = Run("--dump-state");
@@ -147,17 +194,18 @@ TEST_F(ReliefRender, BadInputGetsOneLineAndExitCodeTwo) {
     std::string Args;
     std::string Err;  // the whole of standard error; @ stands for the form's path
   } cases[] = {
-      {"UnknownOption", "", "--frobnicate", "relief-render: unknown option '--frobnicate'\n"},
-      {"MissingValue", "", "--ticks", "relief-render: --ticks: missing N\n"},
+      {"UnknownOption", "", "--frobnicate", "relief-render: unknown option '--frobnicate'" + kTry},
+      {"MissingValue", "", "--ticks", "relief-render: --ticks: missing N" + kTry},
       {"BadCount", "", "--ticks many --dump-state",
-       "relief-render: --ticks: expected a number from 0 to 1000000, got 'many'\n"},
-      {"BadPpi", "", "--ppi 0 --dump-state", "relief-render: --ppi: expected a number from 24 to 960, got '0'\n"},
-      {"TwoForms", "", "a b --dump-state", "relief-render: more than one FORM: 'a' and 'b'\n"},
+       "relief-render: --ticks: expected a number from 0 to 1000000, got 'many'" + kTry},
+      {"BadPpi", "", "--ppi 0 --dump-state", "relief-render: --ppi: expected a number from 24 to 960, got '0'" + kTry},
+      {"TwoForms", "", "a b --dump-state", "relief-render: more than one FORM: 'a' and 'b'" + kTry},
       {"MissingFile", "", "/nonexistent/form.txt --dump-state",
        "relief-render: cannot read '/nonexistent/form.txt': No such file or directory\n"},
       {"UnwritableImage", "", "-o /nonexistent/x.png",
        "relief-render: /nonexistent/x.png: cannot write: No such file or directory\n"},
-      {"UnknownImageType", "", "-o x.bmp", "relief-render: -o: 'x.bmp' does not end in .png, .svg or .pdf\n"},
+      {"UnknownImageType", "", "-o x.bmp",
+       "relief-render: -o: 'x.bmp' does not end in .png, .svg or .pdf; give --format" + kTry},
       {"UnwritableFormFile", "", "--save-form /nonexistent/x.txt",
        "relief-render: /nonexistent/x.txt: cannot write: No such file or directory\n"},
       {"Syntax", head + "  Left 5\nend\n", "", "@:2:8: expected '=' after property name\n"},
@@ -200,6 +248,292 @@ TEST_F(ReliefRender, StandardInputIsNamedInMessages) {
   const TRun r = Run("- --dump-state", path);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Err, "<stdin>:2:10: expected an integer for Left (SmallInt)\n");
+}
+
+// --- One-shot captions ---
+
+TEST_F(ReliefRender, CaptionPictureFitsTheCaption) {
+  const std::string bold = "--set Font.Height=-27 --set 'Font.Style=[fsBold]'";
+  const struct {
+    const char* Name;
+    std::string Args;
+    int Width, Height;
+  } cases[] = {
+      // "Raised" in bold -27 measures 80 x 31; the default relief adds 2 each way.
+      {"FlatDefaultRelief", "--caption Raised " + bold, 82, 33},
+      {"Margin", "--caption Raised " + bold + " --margin 5", 92, 43},
+      {"Flying", "--caption Raised " + bold + " --set EffectStyle=esFlying", 85, 36},
+      {"QuarterTurn", "--caption Raised " + bold + " --set Angle=90", 33, 82},
+      {"Scaled", "--caption Raised " + bold + " --scale 3", 246, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun r = Run(c.Args + " -o c.png");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    const TPicture p = Picture("c.png");
+    EXPECT_EQ(p.Width, c.Width);
+    EXPECT_EQ(p.Height, c.Height);
+  }
+}
+
+TEST_F(ReliefRender, TurnedCaptionLosesNoInk) {
+  // With a margin of 30, ink in the margin would be ink the tight picture cuts off.
+  for (const int angle : {30, 90, 135, 180, 250, 333}) {
+    SCOPED_TRACE(angle);
+    const std::string caption =
+        "--caption 'Turn f' --set Angle=" + std::to_string(angle) + " --set EffectStyle=esFlying --background none -o ";
+    ASSERT_EQ(Run(caption + "tight.png").ExitCode, 0);
+    ASSERT_EQ(Run(caption + "roomy.png --margin 30").ExitCode, 0);
+    const TPicture tight = Picture("tight.png"), roomy = Picture("roomy.png");
+    ASSERT_TRUE(roomy.Alpha);
+    ASSERT_EQ(roomy.Width, tight.Width + 60);
+    ASSERT_EQ(roomy.Height, tight.Height + 60);
+    long long inside = 0;
+    for (int y = 30; y < 30 + tight.Height; ++y)
+      for (int x = 30; x < 30 + tight.Width; ++x) inside += roomy.At(x, y) >> 24;
+    EXPECT_GT(inside, 100000);
+    EXPECT_EQ(roomy.Ink(), inside);
+  }
+}
+
+TEST_F(ReliefRender, TransparentBackgroundLeavesOnlyTheLabelsInk) {
+  ASSERT_EQ(Run("--caption Hello --background none -o t.png").ExitCode, 0);
+  ASSERT_EQ(Run("--caption Hello --background clBtnFace -o o.png").ExitCode, 0);
+  const TPicture t = Picture("t.png"), o = Picture("o.png");
+  ASSERT_TRUE(t.Alpha);
+  EXPECT_FALSE(o.Alpha);
+  ASSERT_EQ(t.Width, o.Width);
+  int clear = 0, opaque = 0;
+  for (int y = 0; y < t.Height; ++y)
+    for (int x = 0; x < t.Width; ++x) {
+      clear += (t.At(x, y) >> 24) == 0;
+      opaque += (t.At(x, y) >> 24) == 255;
+      // Without ink the opaque picture shows its background, clBtnFace (#c0c0c0).
+      if ((t.At(x, y) >> 24) == 0) {
+        EXPECT_EQ(o.At(x, y), 0xFFC0C0C0u) << x << "," << y;
+      }
+    }
+  EXPECT_GT(clear, t.Width * t.Height / 3);
+  EXPECT_GT(opaque, 50);
+}
+
+TEST_F(ReliefRender, BackgroundColoursAsADescriptionOrAsHex) {
+  for (const char* colour : {"clTeal", "'$00808000'", "'#008080'", "8421376"}) {
+    SCOPED_TRACE(colour);
+    ASSERT_EQ(Run(std::string("--caption x --background ") + colour + " -o b.png").ExitCode, 0);
+    EXPECT_EQ(Picture("b.png").At(0, 0), 0xFF008080u);
+  }
+}
+
+TEST_F(ReliefRender, SetValuesApplyInPublishedOrderWhateverTheirOrderGiven) {
+  // ColourScheme comes after ColourHighlight and Font.Color after ColourScheme: the scheme
+  // overrides the highlight, the font colour the scheme's text colour.
+  const char* orders[] = {
+      "--set ColourHighlight=clRed --set ColourScheme=csGold --set Font.Color=clBlue",
+      "--set Font.Color=clBlue --set ColourScheme=csGold --set ColourHighlight=clRed",
+  };
+  for (const char* order : orders) {
+    SCOPED_TRACE(order);
+    const TRun r = Run(std::string("--caption Gold ") + order + " --dump-state");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\"ColourHighlight\": 65535, \"ColourShadow\": 0, \"EffectStyle\": \"esRaised\", "
+                         "\"ColourScheme\": \"csGold\""),
+              std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("\"Caption\": \"Gold\", \"Font.Color\": 16711680,"), std::string::npos);
+  }
+  // One property given twice: the later value.
+  const TRun twice = Run("--caption x --set Angle=30 --set Angle=45 --dump-state");
+  EXPECT_NE(twice.Out.find("\"Angle\": 45,"), std::string::npos);
+}
+
+TEST_F(ReliefRender, SavedCaptionFormDrawsTheSamePicture) {
+  const std::string caption = "--caption 'Hello'#13#10 --set ColourScheme=csSteel --set Angle=30 --margin 4";
+  for (const std::string extra :
+       {"", " --set Angle=0 --set Transparent=False --set Alignment=taCenter", " --set Visible=False"}) {
+    SCOPED_TRACE(extra);
+    const TRun r = Run(caption + extra + " --background '#102030' -o c.png --save-form c.txt");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    ASSERT_EQ(Run("c.txt -o f.png").ExitCode, 0);
+    const TPicture c = Picture("c.png"), f = Picture("f.png");
+    ASSERT_GT(c.Width, 8);
+    EXPECT_EQ(c.Width, f.Width);
+    EXPECT_EQ(c.Height, f.Height);
+    EXPECT_EQ(c.Pixels, f.Pixels);
+  }
+}
+
+TEST_F(ReliefRender, ScaleEnlargesThePictureAndChangesNoLayout) {
+  const TRun plain = Run("--trace -o p.png");
+  const TRun scaled = Run("--trace -o s.png --scale 2");
+  ASSERT_EQ(scaled.ExitCode, 0) << scaled.Err;
+  EXPECT_EQ(scaled.Out, plain.Out);
+  EXPECT_EQ(Picture("s.png").Width, 758);
+  EXPECT_EQ(Picture("s.png").Height, 508);
+  // The demonstration form's label ink, twice as large each way, about four times as much.
+  ASSERT_EQ(Run("--caption Scale --background none -o a.png").ExitCode, 0);
+  ASSERT_EQ(Run("--caption Scale --background none -o b.png --scale 2").ExitCode, 0);
+  const double ratio = double(Picture("b.png").Ink()) / double(Picture("a.png").Ink());
+  EXPECT_GT(ratio, 3.5);
+  EXPECT_LT(ratio, 4.5);
+}
+
+// --- Conventions of the command line ---
+
+TEST_F(ReliefRender, VersionAndHelp) {
+  const TRun version = Run("--version");
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Out, "relief-render " RELIEF_VERSION "\n");
+  const TRun help = Run("--help");
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Out.rfind("usage: relief-render", 0), 0u);
+  for (const char* option : {"--caption TEXT", "--set PROP=VALUE", "--margin N", "--background COLOUR", "--ticks N",
+                             "--ppi N", "-o, --output FILE", "--format FMT", "--scale N", "--save-form FILE",
+                             "--dump-state[=FILE]", "--trace[=FILE]", "-q, --quiet", "-h, --help", "--version"})
+    EXPECT_NE(help.Out.find(std::string("  ") + option + " "), std::string::npos) << option;
+  EXPECT_EQ(Run("-h").Out, help.Out);
+}
+
+TEST_F(ReliefRender, OptionsParseAsGnuToolsParseThem) {
+  const struct {
+    const char* Name;
+    const char* Args;
+    const char* Written;  // the file the picture must land in
+  } cases[] = {
+      {"Joined", "-oa.png", "a.png"},
+      {"Separate", "-o b.png", "b.png"},
+      {"Long", "--output c.png", "c.png"},
+      {"LongEquals", "--output=d.png", "d.png"},
+      {"GroupedFlags", "-qo e.png", "e.png"},
+      {"LongValueEquals", "--ticks=3 -o f.png", "f.png"},
+      {"DashDashEndsOptions", "-o g.png -- -form.txt", "g.png"},
+  };
+  Write("-form.txt", "object F: TForm\n  Width = 50\n  Height = 40\nend\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun r = Run(c.Args);
+    EXPECT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_GT(Picture(c.Written).Width, 0);
+  }
+  EXPECT_EQ(Picture("g.png").Width, 42);
+}
+
+TEST_F(ReliefRender, FormatsByNameAndByOption) {
+  const struct {
+    const char* Args;
+    const char* File;  // empty: standard output
+    const char* Start;
+  } cases[] = {
+      {"-o - ", "", "\x89PNG"},
+      {"-o - --format svg", "", "<?xml"},
+      {"-o - --format pdf", "", "%PDF"},
+      {"-o x.svg", "x.svg", "<?xml"},
+      {"-o picture --format pdf", "picture", "%PDF"},
+      {"--output=y.PNG", "y.PNG", "\x89PNG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const TRun r = Run(c.Args);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const std::string bytes = *c.File ? Slurp(Dir + "/" + c.File) : r.Out;
+    EXPECT_EQ(bytes.rfind(c.Start, 0), 0u);
+  }
+  // SVG is sized in pixels.
+  EXPECT_NE(Slurp(Dir + "/x.svg").find("width=\"379\" height=\"254\""), std::string::npos);
+  EXPECT_EQ(DecodePng(Run("-o -").Out).Width, 379);
+}
+
+TEST_F(ReliefRender, OutputsGoWhereTheyAreSent) {
+  // The state into a file while the trace takes standard output.
+  const TRun r = Run("--dump-state=state.json --trace");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  EXPECT_EQ(Slurp(Dir + "/state.json").rfind("{\"name\": \"Form1\"", 0), 0u);
+  EXPECT_EQ(r.Out.rfind("{\"control\": ", 0), 0u) << r.Out.substr(0, 80);
+  const TRun both = Run("--trace=trace.json --dump-state");
+  ASSERT_EQ(both.ExitCode, 0) << both.Err;
+  EXPECT_EQ(both.Out, Slurp(Dir + "/state.json"));
+  EXPECT_EQ(Slurp(Dir + "/trace.json"), r.Out);
+}
+
+TEST_F(ReliefRender, QuietLeavesOutNotesButNotErrors) {
+  const std::string args = "--caption x --set \"Font.Name='No Such Family'\" -o q.png";
+  const TRun noisy = Run(args);
+  EXPECT_EQ(noisy.ExitCode, 0);
+  EXPECT_EQ(noisy.Err,
+            "relief-text: no installed face for font \"No Such Family\"; using \"Liberation Sans\" instead\n");
+  const TRun quiet = Run("-q " + args);
+  EXPECT_EQ(quiet.ExitCode, 0);
+  EXPECT_EQ(quiet.Err, "");
+  EXPECT_EQ(Run("-q --frobnicate").Err, "relief-render: unknown option '--frobnicate'" + kTry);
+}
+
+TEST_F(ReliefRender, FailedWritesToStandardOutputExitTwo) {
+  for (const char* args : {"--dump-state", "--trace", "--save-form -", "-o -", "--caption x -o -", "--help"}) {
+    SCOPED_TRACE(args);
+    const TRun r = Run(args, "/dev/null", "/dev/full");
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Err, "relief-render: cannot write to standard output: No space left on device\n");
+  }
+}
+
+TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
+  const struct {
+    const char* Name;
+    std::string Args;
+    std::string Err;  // the whole of standard error
+  } cases[] = {
+      {"NothingToDo", "",
+       "relief-render: nothing to do: give -o FILE, --save-form FILE, --dump-state or --trace" + kTry},
+      {"CaptionAloneDoesNothing", "--caption x",
+       "relief-render: nothing to do: give -o FILE, --save-form FILE, --dump-state or --trace" + kTry},
+      {"TwoToStandardOutput", "--dump-state --trace",
+       "relief-render: --dump-state and --trace cannot both write to standard output; give one of them =FILE" + kTry},
+      {"ImageAndFormToStandardOutput", "-o - --save-form -",
+       "relief-render: --save-form and -o cannot both write to standard output; give one of them =FILE" + kTry},
+      {"OneFileTwice", "--dump-state=x --trace=x", "relief-render: --dump-state and --trace both write to 'x'" + kTry},
+      {"SpacedNumber", "--ticks ' 5' --dump-state",
+       "relief-render: --ticks: expected a number from 0 to 1000000, got ' 5'" + kTry},
+      {"SignedNumber", "--ticks +5 --dump-state",
+       "relief-render: --ticks: expected a number from 0 to 1000000, got '+5'" + kTry},
+      {"NumberWithTail", "--margin 5x --caption x -o x.png",
+       "relief-render: --margin: expected a number from 0 to 10000, got '5x'" + kTry},
+      {"ScaleZero", "--scale 0 -o x.png", "relief-render: --scale: expected a number from 1 to 16, got '0'" + kTry},
+      {"FlagWithValue", "--quiet=yes --dump-state", "relief-render: --quiet takes no value" + kTry},
+      {"UnknownShort", "-z --dump-state", "relief-render: unknown option '-z'" + kTry},
+      {"MissingShortValue", "-o", "relief-render: -o: missing FILE" + kTry},
+      {"FormatWithoutOutput", "--format png --dump-state", "relief-render: --format: only with -o" + kTry},
+      {"BadFormat", "--format gif -o -", "relief-render: --format: expected png, svg or pdf, got 'gif'" + kTry},
+      {"FormatAgainstExtension", "--format svg -o x.png",
+       "relief-render: --format does not match the extension of 'x.png'" + kTry},
+      {"FormAndCaption", "f.txt --caption x -o x.png", "relief-render: give either FORM or --caption, not both" + kTry},
+      {"SetWithoutCaption", "--set Angle=3 -o x.png", "relief-render: --set: only with --caption" + kTry},
+      {"BackgroundWithoutCaption", "--background none -o x.png",
+       "relief-render: --background: only with --caption" + kTry},
+      {"BadBackground", "--caption x --background clNope -o x.png",
+       "relief-render: --background: expected a colour name (clSilver), $BBGGRR, #rrggbb or none, got 'clNope'" + kTry},
+      {"UnknownProperty", "--caption x --set Colour=clRed -o x.png",
+       "relief-render: --set 'Colour=clRed': unknown property 'Colour' of TReliefText" + kTry},
+      {"BadValue", "--caption x --set EffectStyle=esFlat -o x.png",
+       "relief-render: --set 'EffectStyle=esFlat': expected one of esNone, esCustom, esRaised, esSunken, esShadow, "
+       "esFlying for EffectStyle (TEffectStyle)" +
+           kTry},
+      {"BadFontValue", "--caption x --set Font.Style=fsBold -o x.png",
+       "relief-render: --set 'Font.Style=fsBold': expected a set in brackets for Font.Style (TFontStyles)" + kTry},
+      {"TwoValuesInOne", "--caption x --set 'Angle=3 Left=2' -o x.png",
+       "relief-render: --set 'Angle=3 Left=2': expected the end of the value" + kTry},
+      {"AutoSize", "--caption x --set AutoSize=True -o x.png",
+       "relief-render: --set AutoSize=True: the caption's bounds are fitted to its relief already" + kTry},
+      {"DirectoryAsForm", ". --dump-state",
+       "relief-render: cannot read '.': it is a directory, not a form description\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRun r = Run(c.Args);
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Err, c.Err);
+    EXPECT_EQ(r.Out, "");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// The form mode: a form description read from a file, from standard input or built in.
+
+#include <demo/form1.h>
+#include <host/controls/timer.h>
+#include <host/streaming/form_reader.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "output.h"
+#include "scene.h"
+
+namespace relief_render {
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw EFailure("cannot read '" + path + "': it is a directory, not a form description");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw EFailure("cannot read '" + path + "': " + std::strerror(errno));
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) throw EFailure("cannot read '" + path + "': " + std::strerror(errno));
+  return s.str();
+}
+
+}  // namespace
+
+TScene LoadFormScene(const TOptions& options) {
+  TScene scene;
+  if (options.FormPath.empty()) {
+    scene.Form.reset(demo::CreateForm1(nullptr));
+  } else {
+    const std::string text = ReadAll(options.FormPath);
+    scene.Form = host::LoadForm(text, options.FormPath == "-" ? "<stdin>" : options.FormPath);
+  }
+  host::TForm* form = scene.Form.get();
+  scene.Width = form->ClientWidth();
+  scene.Height = form->ClientHeight();
+  scene.Paint = [form](cairo_t* cr) { form->PaintTo(cr); };
+  return scene;
+}
+
+void Tick(host::TForm& form, long ticks) {
+  std::vector<host::TTimer*> timers;
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* t = dynamic_cast<host::TTimer*>(form.Components(i))) timers.push_back(t);
+  for (long n = 0; n < ticks; ++n)
+    for (host::TTimer* t : timers) t->Timer();
+}
+
+}  // namespace relief_render
