@@ -2,15 +2,14 @@
 
 #include <demo/form1.h>
 #include <host/controls/timer.h>
+#include <host/streaming/form_input.h>
 #include <host/streaming/form_reader.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
+#include <memory>
 
 #include "output.h"
 #include "scene.h"
@@ -18,17 +17,15 @@
 namespace relief_render {
 namespace {
 
+// The description at path ("-": standard input), read within the input limits.
 std::string ReadAll(const std::string& path) {
-  if (path == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+  if (path == "-") return host::ReadDescription(stdin, "<stdin>");
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
     throw EFailure("cannot read '" + path + "': it is a directory, not a form description");
-  std::ifstream in(path, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!in) throw EFailure("cannot read '" + path + "': " + std::strerror(errno));
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) throw EFailure("cannot read '" + path + "': " + std::strerror(errno));
-  return s.str();
+  return host::ReadDescription(in.get(), path);
 }
 
 }  // namespace

@@ -74,6 +74,47 @@ EFormError::EFormError(const TSourcePos& pos, const std::string& message)
       FLine(pos.Line),
       FColumn(pos.Column) {}
 
+EFormError::EFormError(std::string_view source, const std::string& message)
+    : std::runtime_error(EscapeControls(source) + ": " + EscapeControls(message)),
+      FMessage(EscapeControls(message)),
+      FLine(0),
+      FColumn(0) {}
+
+TInputLimits::TInputLimits(std::string_view source, std::size_t maxBytes) : FSource(source), FMaxBytes(maxBytes) {}
+
+void TInputLimits::CheckSize(std::size_t totalBytes) const {
+  if (totalBytes <= FMaxBytes) return;
+  const std::size_t mib = std::size_t{1} << 20;
+  throw EFormError(FSource, "input is larger than " +
+                                (FMaxBytes % mib == 0 ? std::to_string(FMaxBytes / mib) + " MiB"
+                                                      : std::to_string(FMaxBytes) + " bytes") +
+                                ", the limit of a form description");
+}
+
+void TInputLimits::Feed(std::string_view piece) {
+  if (piece.size() > FMaxBytes - FBytes) CheckSize(FMaxBytes + 1);
+  FBytes += piece.size();
+  for (;;) {
+    const std::size_t newline = piece.find('\n');
+    const std::string_view line = piece.substr(0, newline);
+    const std::size_t nul = line.find('\0');
+    // The bytes of this line up to the first fault, if any.
+    const std::size_t clean = nul == std::string_view::npos ? line.size() : nul;
+    if (FLineBytes + clean > TFormLexer::kMaxLineBytes)
+      throw EFormError(TSourcePos{FSource, FLine, static_cast<int>(TFormLexer::kMaxLineBytes) + 1},
+                       "line longer than " + std::to_string(TFormLexer::kMaxLineBytes) + " bytes");
+    if (nul != std::string_view::npos)
+      throw EFormError(TSourcePos{FSource, FLine, static_cast<int>(FLineBytes + nul) + 1}, "NUL byte in input");
+    if (newline == std::string_view::npos) {
+      FLineBytes += line.size();
+      return;
+    }
+    ++FLine;
+    FLineBytes = 0;
+    piece.remove_prefix(newline + 1);
+  }
+}
+
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -83,7 +124,9 @@ bool SameText(std::string_view a, std::string_view b) {
 
 bool TToken::IsWord(std::string_view word) const { return Kind == tkIdent && SameText(Text, word); }
 
-TFormLexer::TFormLexer(std::string_view text, std::string_view source) : FText(text), FSource(source) {}
+TFormLexer::TFormLexer(std::string_view text, std::string_view source) : FText(text), FSource(source) {
+  TInputLimits(source).Feed(text);
+}
 
 void TFormLexer::Fail(const TSourcePos& pos, const std::string& message) const { throw EFormError(pos, message); }
 
@@ -103,19 +146,8 @@ TToken TFormLexer::Next() {
   return Scan();
 }
 
-void TFormLexer::CheckLine() {
-  if (FCheckedLine == FLineStart) return;
-  FCheckedLine = FLineStart;
-  const std::size_t end = FText.find('\n', FLineStart);
-  const std::size_t length = (end == std::string_view::npos ? FText.size() : end) - FLineStart;
-  if (length > kMaxLineBytes)
-    Fail(TSourcePos{FSource, FLine, static_cast<int>(kMaxLineBytes) + 1},
-         "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
-}
-
 void TFormLexer::SkipBlanks() {
   while (FPos < FText.size()) {
-    CheckLine();
     const char c = FText[FPos];
     if (c == '\n') {
       ++FPos;
@@ -127,7 +159,6 @@ void TFormLexer::SkipBlanks() {
       break;
     }
   }
-  CheckLine();
 }
 
 TToken TFormLexer::Scan() {
@@ -136,7 +167,6 @@ TToken TFormLexer::Scan() {
   token.Pos = Here();
   if (FPos >= FText.size()) return token;
   const char c = FText[FPos];
-  if (c == '\0') Fail(token.Pos, "NUL byte in input");
   if (IsIdentStart(c)) {
     const std::size_t start = FPos;
     while (FPos < FText.size() && IsIdentChar(FText[FPos])) ++FPos;
@@ -208,7 +238,6 @@ void TFormLexer::ScanString(TToken& token) {
       for (;;) {
         if (FPos >= FText.size() || FText[FPos] == '\n' || FText[FPos] == '\r') Fail(open, "unterminated string");
         const char d = FText[FPos];
-        if (d == '\0') Fail(Here(), "NUL byte in input");
         if (d == '\'') {
           if (FPos + 1 < FText.size() && FText[FPos + 1] == '\'') {
             out += '\'';

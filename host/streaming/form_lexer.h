@@ -6,8 +6,10 @@
 // integers are decimal with an optional '-', or '$' hexadecimal (also after '-'); strings
 // are single-quoted parts with '' for a quote, joined with #n character codes
 // ('a'#13#10'b'), and hold UTF-8; the symbols are = : . , [ ]. Spaces, tabs and line breaks
-// separate tokens. The lexer rejects NUL bytes, lines longer than kMaxLineBytes, invalid
-// UTF-8 inside strings, character codes outside Unicode (or #0) and integers beyond 64 bits.
+// separate tokens. The lexer rejects text beyond the input limits (TInputLimits: NUL bytes,
+// lines longer than kMaxLineBytes, more than kMaxBytes in all) before its first token, and
+// then invalid UTF-8 inside strings, character codes outside Unicode (or #0) and integers
+// beyond 64 bits where it meets them.
 
 #include <cstdint>
 #include <stdexcept>
@@ -19,22 +21,26 @@ namespace host {
 // A place in a form description.
 struct TSourcePos {
   std::string_view Source;  // the name given to the reader; outlives every token
-  int Line = 1;
-  int Column = 1;
+  std::int64_t Line = 1;    // as wide as any count of lines the text can hold
+  int Column = 1;           // at most kMaxLineBytes + 1
 };
 
-// A malformed form description. what() reads "NAME:LINE:COL: message", with the name
-// and the message passed through EscapeControls: they may quote the input.
+// A malformed form description. what() reads "NAME:LINE:COL: message", or "NAME: message"
+// for a fault of the input as a whole (too large, unreadable), whose Line() and Column()
+// are 0; the name and the message are passed through EscapeControls: they may quote the
+// input.
 class EFormError : public std::runtime_error {
  public:
   EFormError(const TSourcePos& pos, const std::string& message);
+  EFormError(std::string_view source, const std::string& message);
   const std::string& Message() const { return FMessage; }
-  int Line() const { return FLine; }
+  std::int64_t Line() const { return FLine; }
   int Column() const { return FColumn; }
 
  private:
   std::string FMessage;
-  int FLine, FColumn;
+  std::int64_t FLine;
+  int FColumn;
 };
 
 enum TTokenKind : std::uint8_t { tkEnd, tkIdent, tkInteger, tkString, tkSymbol };
@@ -56,7 +62,8 @@ class TFormLexer {
  public:
   static constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
-  // text and source must outlive the lexer and its tokens.
+  // text and source must outlive the lexer and its tokens. Throws EFormError when text
+  // breaks the input limits.
   TFormLexer(std::string_view text, std::string_view source);
   // The next token; tkEnd at the end of input, again on every later call.
   TToken Next();
@@ -66,7 +73,6 @@ class TFormLexer {
  private:
   TToken Scan();
   void SkipBlanks();
-  void CheckLine();
   TSourcePos Here() const { return TSourcePos{FSource, FLine, static_cast<int>(FPos - FLineStart) + 1}; }
   [[noreturn]] void Fail(const TSourcePos& pos, const std::string& message) const;
   void ScanString(TToken& token);
@@ -74,10 +80,32 @@ class TFormLexer {
 
   std::string_view FText, FSource;
   std::size_t FPos = 0, FLineStart = 0;
-  std::size_t FCheckedLine = static_cast<std::size_t>(-1);
-  int FLine = 1;
+  std::int64_t FLine = 1;
   bool FPeeked = false;
   TToken FPeek;
+};
+
+// The limits every description's text is held to, checked piece by piece as the text
+// arrives (a file or a stream read in blocks, or a whole text at once): no NUL byte, no
+// line longer than TFormLexer::kMaxLineBytes bytes (the line break not counted), at most
+// maxBytes in all. The first fault in the order of the bytes throws EFormError: at the NUL
+// byte, at column kMaxLineBytes + 1 of the long line, or without a position for the size.
+class TInputLimits {
+ public:
+  static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+
+  // source must outlive the checker.
+  explicit TInputLimits(std::string_view source, std::size_t maxBytes = kMaxBytes);
+  // Checks the next piece of the text.
+  void Feed(std::string_view piece);
+  // Throws the size fault now when a text of totalBytes would break the limit (for an
+  // input whose size is known before it is read).
+  void CheckSize(std::size_t totalBytes) const;
+
+ private:
+  std::string_view FSource;
+  std::size_t FMaxBytes, FBytes = 0, FLineBytes = 0;
+  std::int64_t FLine = 1;
 };
 
 }  // namespace host

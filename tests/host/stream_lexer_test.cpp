@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <host/streaming/form_lexer.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace host {
@@ -104,6 +105,16 @@ TEST(FormLexer, ErrorsNameTheirPlace) {
                 "t.txt:" + std::to_string(c.Line) + ":" + std::to_string(c.Column) + ": " + c.Message);
     }
   }
+}
+
+TEST(FormLexer, PositionsCountLinesPastThirtyTwoBits) {
+  // The size limit keeps real descriptions far below this; the type must not be the limit.
+  const std::int64_t line = (std::int64_t{1} << 32) + 7;
+  TSourcePos pos{"big.txt"};
+  pos.Line = line;
+  const EFormError e(pos, "m");
+  EXPECT_EQ(e.Line(), line);
+  EXPECT_STREQ(e.what(), "big.txt:4294967303:1: m");
 }
 
 }  // namespace

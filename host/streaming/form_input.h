@@ -1,0 +1,20 @@
+#pragma once
+// Form descriptions from files and streams. The text is read in blocks and held to the
+// input limits (TInputLimits in host/streaming/form_lexer.h) as it arrives: an input that
+// never ends or breaks a limit is refused as soon as the fault has been read, a regular
+// file larger than the limit before any of it is read, and the text is held once.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "host/streaming/form_lexer.h"
+
+namespace host {
+
+// Reads in to its end and returns the text; source names it in messages. in stays open
+// (the caller closes it). Throws EFormError for a fault of the limits and for a failed
+// read ("NAME: cannot read: reason").
+std::string ReadDescription(std::FILE* in, std::string_view source, std::size_t maxBytes = TInputLimits::kMaxBytes);
+
+}  // namespace host
