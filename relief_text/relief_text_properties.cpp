@@ -29,13 +29,14 @@ const TPropertyType& SchemeType() {
       "TColourScheme", pkEnumeration, 0, 0, {"csCustom", "csText", "csWindows", "csEmbossed", "csGold", "csSteel"}};
   return t;
 }
-// The two subranges are checked at the width of their fields, as the setters take them.
+// The two subranges: a description holds values within them; code may set any value of
+// the fields' width, which paints without harm.
 const TPropertyType& DepthType() {
-  static const TPropertyType t{"TEffectDepth", pkInteger, -128, 127, {}};
+  static const TPropertyType t{"TEffectDepth", pkInteger, 0, 10, {}};
   return t;
 }
 const TPropertyType& AngleType() {
-  static const TPropertyType t{"TAngleRange", pkInteger, -32768, 32767, {}};
+  static const TPropertyType t{"TAngleRange", pkInteger, 0, 359, {}};
   return t;
 }
 

@@ -85,13 +85,20 @@ TEST(DescriptionLoading, LeftOutValuesKeepTheConstructorsState) {
   EXPECT_EQ(l.Parent(), form.get());
 }
 
-TEST(DescriptionLoading, OwnPropertiesAreCheckedAtTheirFieldsWidth) {
+TEST(DescriptionLoading, OwnPropertiesAreCheckedAgainstTheirTypes) {
   const struct {
     const char* Line;
     const char* Message;
   } cases[] = {
-      {"DepthHighlight = 128", "t.txt:3:22: value 128 is out of range for DepthHighlight (TEffectDepth): -128 to 127"},
-      {"Angle = 40000", "t.txt:3:13: value 40000 is out of range for Angle (TAngleRange): -32768 to 32767"},
+      {"DepthHighlight = 128", "t.txt:3:22: value 128 is out of range for DepthHighlight (TEffectDepth): 0 to 10"},
+      {"DepthShadow = 11", "t.txt:3:19: value 11 is out of range for DepthShadow (TEffectDepth): 0 to 10"},
+      {"DepthHighlight = -1", "t.txt:3:22: value -1 is out of range for DepthHighlight (TEffectDepth): 0 to 10"},
+      {"Angle = 360", "t.txt:3:13: value 360 is out of range for Angle (TAngleRange): 0 to 359"},
+      {"Angle = 720", "t.txt:3:13: value 720 is out of range for Angle (TAngleRange): 0 to 359"},
+      // 32,770 tenths would not fit the rotated font's 16-bit escapement.
+      {"Angle = 3277", "t.txt:3:13: value 3277 is out of range for Angle (TAngleRange): 0 to 359"},
+      {"Angle = -1", "t.txt:3:13: value -1 is out of range for Angle (TAngleRange): 0 to 359"},
+      {"Angle = 40000", "t.txt:3:13: value 40000 is out of range for Angle (TAngleRange): 0 to 359"},
       {"DirectionShadow = edSideways",
        "t.txt:3:23: expected one of edNone, edUp, edUpRight, edRight, edDownRight, "
        "edDown, edDownLeft, edLeft, edUpLeft for DirectionShadow (TEffectDirection)"},
@@ -107,6 +114,15 @@ TEST(DescriptionLoading, OwnPropertiesAreCheckedAtTheirFieldsWidth) {
       EXPECT_STREQ(e.what(), c.Message);
     }
   }
+}
+
+TEST(DescriptionLoading, TheEndsOfTheSubrangesLoad) {
+  std::unique_ptr<TForm> form;
+  TReliefText& l =
+      LoadLabel(form, "    DepthHighlight = 0\n    DepthShadow = 10\n    EffectStyle = esCustom\n    Angle = 359\n");
+  EXPECT_EQ(l.DepthHighlight(), 0);
+  EXPECT_EQ(l.DepthShadow(), 10);
+  EXPECT_EQ(l.Angle(), 359);
 }
 
 class Scaling : public ::testing::Test {
