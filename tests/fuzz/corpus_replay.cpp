@@ -1,5 +1,6 @@
-// Runs every file of a corpus folder through the round-trip check of the fuzz target, as a
-// test: each failing input is reported with its file name, and any failure fails the run.
+// Runs every file of a corpus folder through the check of its fuzz target, as a test: the
+// folder corpus/NAME belongs to fuzz-NAME. Each failing input is reported with its file
+// name, and any failure fails the run.
 
 #include <demo/form1.h>
 
@@ -9,12 +10,29 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "form_actions.h"
 #include "round_trip.h"
 
+namespace {
+
+using TCheck = std::string (*)(std::string_view text);
+
+// The check of the fuzz target whose corpus is the folder dir, or null.
+TCheck CheckOf(std::filesystem::path dir) {
+  if (dir.filename().empty()) dir = dir.parent_path();  // "corpus/NAME/"
+  if (dir.filename() == "form_reader") return relief_test::CheckDescription;
+  if (dir.filename() == "form_actions") return relief_test::CheckActions;
+  return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_corpus_replay CORPUS_DIR\n");
+  const TCheck check = argc == 2 ? CheckOf(argv[1]) : nullptr;
+  if (!check) {
+    std::fprintf(stderr, "usage: fuzz_corpus_replay CORPUS_DIR (a folder named form_reader or form_actions)\n");
     return 2;
   }
   demo::RegisterClasses();
@@ -25,7 +43,7 @@ int main(int argc, char** argv) {
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     std::string failure;
     try {
-      failure = relief_test::CheckDescription(text);
+      failure = check(text);
     } catch (const std::exception& e) {
       failure = std::string("unexpected exception: ") + e.what();
     }
