@@ -1,7 +1,6 @@
 // Descriptions read from files, pipes and devices: the limits hold while the text is read,
 // across the blocks it arrives in, and a file too large is refused before it is read.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <host/streaming/form_input.h>
 #include <signal.h>
