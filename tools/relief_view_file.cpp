@@ -1,12 +1,15 @@
 #include "tools/relief_view_file.h"
 
 #include <fcntl.h>
+#include <host/streaming/form_input.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace relief_view {
@@ -50,19 +53,18 @@ bool TFileWatcher::Changed() {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
+  if (!in) {
     error = "cannot read '" + path + "': " + Reason();
     return false;
   }
-  text.clear();
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-  const bool ok = n == 0;
-  if (!ok) error = "cannot read '" + path + "': " + Reason();
-  close(fd);
-  return ok;
+  try {
+    text = host::ReadDescription(in.get(), path);
+  } catch (const host::EFormError& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace relief_view

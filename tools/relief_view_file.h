@@ -27,7 +27,8 @@ class TFileWatcher {
   std::string FName;
 };
 
-// Reads the whole file into text. Returns false with error holding the reason.
+// Reads the whole file into text, held to the input limits of form descriptions
+// (host/streaming/form_input.h). Returns false with error holding the reason.
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error);
 
 }  // namespace relief_view

@@ -78,4 +78,28 @@ TEST_F(FormFile, AFolderThatCannotBeWatchedIsAnError) {
   EXPECT_THROW(TFileWatcher(Dir + "/no/such/form.txt"), std::system_error);
 }
 
+TEST_F(FormFile, ReadingHoldsTheInputLimitsOfDescriptions) {
+  const std::string big = Dir + "/big.txt";
+  Put(big, "");
+  // Sparse, all NUL bytes: refused by its size before any of it is read.
+  std::filesystem::resize_file(big, (std::uintmax_t{64} << 20) + 1);
+  const struct {
+    std::string Path;
+    std::string Error;
+  } cases[] = {
+      {"/dev/zero", "/dev/zero:1:1: NUL byte in input"},  // endless
+      {big, big + ": input is larger than 64 MiB, the limit of a form description"},
+      {Dir + "/missing.txt", "cannot read '" + Dir + "/missing.txt': No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    std::string text = "before", error;
+    EXPECT_FALSE(relief_view::ReadWholeFile(c.Path, text, error));
+    EXPECT_EQ(error, c.Error);
+  }
+  std::string text, error;
+  EXPECT_TRUE(relief_view::ReadWholeFile(Path, text, error)) << error;
+  EXPECT_EQ(text, "old");
+}
+
 }  // namespace
