@@ -108,7 +108,9 @@ TEST_P(DescriptionInput, FaultsAreFoundWhereTheyAreRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndPipe, DescriptionInput, ::testing::Values(arFile, arPipe),
-                         [](const auto& info) { return info.param == arFile ? "File" : "Pipe"; });
+                         [](const ::testing::TestParamInfo<TArrival>& arrival) {
+                           return arrival.param == arFile ? "File" : "Pipe";
+                         });
 
 TEST(DescriptionInputLimits, AFileTooLargeIsRefusedBeforeAnyOfItIsRead) {
   TFile in(std::tmpfile(), &std::fclose);
