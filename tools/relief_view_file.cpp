@@ -1,6 +1,5 @@
 #include "tools/relief_view_file.h"
 
-#include <fcntl.h>
 #include <host/streaming/form_input.h>
 #include <sys/inotify.h>
 #include <unistd.h>
