@@ -2,7 +2,6 @@
 
 #include <cairo.h>
 #include <host/host.h>
-#include <host/output/form_render.h>
 #include <host/output/paint_trace.h>
 #include <host/streaming/class_registry.h>
 #include <host/streaming/form_lexer.h>
@@ -98,8 +97,17 @@ std::string FormState(const TForm& form) {
 }
 
 std::string FormTrace(TForm& form) {
+  // The paint covers the client rectangle whatever the surface holds, so the calls do not
+  // depend on its size: one pixel takes the trace of a form of any size.
   TPaintTrace trace;
-  cairo_surface_destroy(RenderToImage(form, &trace));
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* cr = cairo_create(surface);
+  {
+    TPaintTraceScope scope(trace, form);
+    form.PaintTo(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
   std::ostringstream out;
   trace.WriteJson(out);
   return out.str();
