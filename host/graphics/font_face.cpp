@@ -63,12 +63,20 @@ FT_Library Library() {
 // the mapped Liberation faces come straight from their files, so a form that uses only
 // them never loads fontconfig's system configuration.
 bool Match(const std::string& family, bool bold, bool italic, std::string& file, int& index, std::string& matched) {
-  if (TFaceFile direct; FindLiberationFace(family, bold, italic, direct)) {
-    file = direct.File;
-    index = direct.Index;
-    matched = direct.Family;
-    return true;
-  }
+  TFaceFile face;
+  if (!FindLiberationFace(family, bold, italic, face) && !MatchSystemFace(family, bold, italic, face)) return false;
+  file = face.File;
+  index = face.Index;
+  matched = face.Family;
+  return true;
+}
+
+int gMatchCount = 0;
+int gOpenCount = 0;
+
+}  // namespace
+
+bool MatchSystemFace(const std::string& family, bool bold, bool italic, TFaceFile& face) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -82,21 +90,16 @@ bool Match(const std::string& family, bool bold, bool italic, std::string& file,
   if (!found) return false;
   FcChar8* path = nullptr;
   FcChar8* name = nullptr;
-  bool ok = FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch;
+  const bool ok = FcPatternGetString(found, FC_FILE, 0, &path) == FcResultMatch;
   if (ok) {
-    file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(found, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    matched =
+    face.File = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(found, FC_INDEX, 0, &face.Index) != FcResultMatch) face.Index = 0;
+    face.Family =
         FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch ? reinterpret_cast<const char*>(name) : "";
   }
   FcPatternDestroy(found);
   return ok;
 }
-
-int gMatchCount = 0;
-int gOpenCount = 0;
-
-}  // namespace
 
 std::string SubstituteFamily(const std::string& family) {
   const Substitution* s = FindSubstitution(Lower(family));

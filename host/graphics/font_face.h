@@ -3,6 +3,8 @@
 // per face file and shared by every font handle that uses it. A face is freed when no
 // font uses it and it is not among the faces asked for most recently.
 
+#include "host/graphics/liberation_faces.h"
+
 #include <memory>
 #include <string>
 
@@ -73,6 +75,10 @@ class TFontFace {
 
 // The family the host substitutes for a platform family name, or the name itself.
 std::string SubstituteFamily(const std::string& family);
+// fontconfig's best scalable face for a family in the given weight and slant, matched
+// through the whole system configuration; false when it names no file. Find() takes the
+// mapped Liberation faces from their files instead and uses this for every other family.
+bool MatchSystemFace(const std::string& family, bool bold, bool italic, TFaceFile& face);
 // The face used when a family cannot be found.
 constexpr const char* kFallbackFamily = "Liberation Sans";
 

@@ -2,8 +2,8 @@
 // fontconfig's system configuration matches for the same request, and anything else must
 // be left to fontconfig.
 
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <host/graphics/font_face.h>
 #include <host/graphics/liberation_faces.h>
 
 #include <filesystem>
@@ -12,28 +12,6 @@
 namespace host {
 namespace {
 
-// fontconfig's answer with the whole system configuration, asked as the face cache asks.
-TFaceFile SystemMatch(const std::string& family, bool bold, bool italic) {
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  TFaceFile face;
-  FcChar8 *file = nullptr, *name = nullptr;
-  if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) face.File = reinterpret_cast<char*>(file);
-  if (found && FcPatternGetString(found, FC_FAMILY, 0, &name) == FcResultMatch)
-    face.Family = reinterpret_cast<char*>(name);
-  if (found) FcPatternGetInteger(found, FC_INDEX, 0, &face.Index);
-  if (found) FcPatternDestroy(found);
-  return face;
-}
-
 TEST(LiberationFaces, AreTheFilesTheSystemConfigurationMatches) {
   for (const char* family : {"Liberation Serif", "Liberation Sans", "Liberation Sans Narrow", "Liberation Mono"})
     for (const bool bold : {false, true})
@@ -41,7 +19,8 @@ TEST(LiberationFaces, AreTheFilesTheSystemConfigurationMatches) {
         SCOPED_TRACE(std::string(family) + (bold ? " bold" : "") + (italic ? " italic" : ""));
         TFaceFile direct;
         ASSERT_TRUE(FindLiberationFace(family, bold, italic, direct));
-        const TFaceFile system = SystemMatch(family, bold, italic);
+        TFaceFile system;
+        ASSERT_TRUE(MatchSystemFace(family, bold, italic, system));
         EXPECT_EQ(direct.File, system.File);
         EXPECT_EQ(direct.Index, system.Index);
         EXPECT_EQ(direct.Family, system.Family);
