@@ -3,52 +3,25 @@
 
 #include "host/output/atomic_file.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
+
+#include "support/files.h"
 
 namespace host {
 namespace {
 
-class AtomicFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char dir[] = "/tmp/atomic-file-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Dir = dir;
-  }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+using test_support::Slurp;
 
-  std::string Put(const std::string& name, const std::string& text) {
-    const std::string path = Dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  // The names in the test's folder.
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    DIR* d = opendir(Dir.c_str());
-    while (dirent* e = d ? readdir(d) : nullptr)
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-    if (d) closedir(d);
-    return names;
-  }
-  std::string Dir;
+class AtomicFile : public test_support::TScratchFolderTest {
+ protected:
+  AtomicFile() : TScratchFolderTest("atomic-file-test") {}
 };
 
 TEST_F(AtomicFile, ReplacesTheTargetWholeKeepingItsPermissionsAndLinks) {

@@ -7,36 +7,27 @@
 #include <host/host.h>
 #include <host/output/form_render.h>
 #include <host/streaming/form_reader.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
+
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::Slurp;
 
 // Runs relief-render on a description; returns its standard output.
 std::string Render(const std::string& description, const std::string& args, int& exitCode) {
-  char dir[] = "/tmp/relief-render-forms-XXXXXX";
-  if (!mkdtemp(dir)) return {};
-  const std::string form = std::string(dir) + "/form.txt", out = std::string(dir) + "/out";
-  std::ofstream(form, std::ios::binary) << description;
-  const std::string cmd = "LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " + std::string(RELIEF_RENDER) + " '" +
-                          form + "' " + args + " >'" + out + "' 2>/dev/null";
-  const int status = std::system(cmd.c_str());
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const std::string text = Slurp(out);
-  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
-  return text;
+  const std::string dir = test_support::MakeScratchFolder("relief-render-forms");
+  if (dir.empty()) return {};
+  const std::string form = dir + "/form.txt";
+  test_support::WriteFile(form, description);
+  const test_support::TRun run = test_support::RunProgram(RELIEF_RENDER, "'" + form + "' " + args);
+  test_support::RemoveFolder(dir);
+  exitCode = run.ExitCode;
+  return run.Out;
 }
 
 // Only an enabled timer with a positive interval ticks, as in the window: three ticks

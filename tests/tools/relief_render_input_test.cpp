@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/files.h"
+#include "support/process.h"
+
 namespace {
+
+using test_support::Slurp;
 
 using namespace std::chrono_literals;
 
@@ -26,21 +29,9 @@ struct TMeasuredRun {
   std::string Err;
 };
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ReliefRenderInput : public ::testing::Test {
+class ReliefRenderInput : public test_support::TScratchFolderTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/relief-render-input-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Dir = dir;
-  }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+  ReliefRenderInput() : TScratchFolderTest("relief-render-input") {}
 
   // Runs a shell command line in a process group of its own, standard error into a file;
   // kills the group when it outlives limit. Without the sanitizers (whose shadow memory
@@ -78,13 +69,11 @@ class ReliefRenderInput : public ::testing::Test {
       }
       std::this_thread::sleep_for(10ms);
     }
-    r.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.ExitCode = test_support::ExitCodeOf(status);
     r.MaxRssKb = usage.ru_maxrss;
     r.Err = Slurp(err);
     return r;
   }
-
-  std::string Dir;
 };
 
 TEST_F(ReliefRenderInput, EndlessAndOversizedInputsAreRefusedAtOnce) {

@@ -2,12 +2,9 @@
 // or not at all, also with many writers at once and a reader watching.
 
 #include <cairo.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -15,16 +12,14 @@
 #include <string>
 #include <thread>
 
+#include "support/files.h"
+#include "support/process.h"
+
 namespace {
 
-constexpr int kClientWidth = 379, kClientHeight = 254;
+using test_support::Slurp;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+constexpr int kClientWidth = 379, kClientHeight = 254;
 
 // A PNG that ends with its IEND chunk, nothing after it, and decodes to the client size.
 bool IsWholePng(const std::string& bytes) {
@@ -52,37 +47,20 @@ bool IsWholePng(const std::string& bytes) {
   return whole;
 }
 
-class ReliefRenderOutput : public ::testing::Test {
+class ReliefRenderOutput : public test_support::TScratchFolderTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/relief-render-output-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Dir = dir;
-  }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+  ReliefRenderOutput() : TScratchFolderTest("relief-render-output") {}
 
-  // Runs a shell command line in which @ stands for relief-render; returns its exit code
-  // (-1 when killed) and sets err to its standard error.
+  // Runs a shell command line in Dir in which @ stands for relief-render; returns its exit
+  // code (-1 when killed) and sets err to its standard error.
   int Shell(std::string command, std::string* err = nullptr) {
     for (std::size_t at; (at = command.find('@')) != std::string::npos;) command.replace(at, 1, RELIEF_RENDER);
-    const std::string errPath = Dir + "/.stderr";
-    // Under the sanitizers the report of suppressed library caches would only add lines.
-    const int status = std::system(("export LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\"; cd '" + Dir +
-                                    "' && (" + command + ") 2>'" + errPath + "'")
-                                       .c_str());
-    if (err) *err = Slurp(errPath);
-    std::remove(errPath.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    test_support::TRunOptions options;
+    options.Folder = Dir;
+    const test_support::TRun run = test_support::RunShell(command, options);
+    if (err) *err = run.Err;
+    return run.ExitCode;
   }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    DIR* d = opendir(Dir.c_str());
-    while (dirent* e = d ? readdir(d) : nullptr)
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-    if (d) closedir(d);
-    return names;
-  }
-  std::string Dir;
 };
 
 TEST_F(ReliefRenderOutput, EveryFormatIntoAFullDeviceFails) {

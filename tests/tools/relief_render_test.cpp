@@ -4,31 +4,19 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/process.h"
+
 namespace {
 
+using test_support::Slurp;
+using test_support::TRun;
+
 const std::string kTry = ". Try 'relief-render --help'.\n";
-
-struct TRun {
-  int ExitCode;
-  std::string Out, Err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A PNG decoded: its size, whether it has an alpha channel, and its pixels as cairo holds
 // them (premultiplied ARGB, or xRGB).
@@ -74,36 +62,18 @@ TPicture DecodePng(const std::string& bytes) {
   return p;
 }
 
-class ReliefRender : public ::testing::Test {
+class ReliefRender : public test_support::TScratchFolderTest {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/relief-render-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Dir = dir;
-  }
-  void TearDown() override { std::system(("rm -rf '" + Dir + "'").c_str()); }
+  ReliefRender() : TScratchFolderTest("relief-render-test") {}
 
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = Dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
   // Runs relief-render in Dir with args (shell words), standard input from stdinPath,
-  // standard output into a file, or into stdoutPath when one is given.
+  // standard output captured, or into stdoutPath when one is given. Under the sanitizers
+  // a leak fails the exit code.
   TRun Run(const std::string& args, const std::string& stdinPath = "/dev/null", const std::string& stdoutPath = "") {
-    const std::string out = stdoutPath.empty() ? Dir + "/out" : stdoutPath, err = Dir + "/err";
-    // Under the sanitizers a leak fails the exit code; the report of suppressed library
-    // caches would only add lines to standard error.
-    const std::string cmd = "cd '" + Dir + "' && LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " +
-                            std::string(RELIEF_RENDER) + " " + args + " <'" + stdinPath + "' >'" + out + "' 2>'" + err +
-                            "'";
-    std::remove((Dir + "/out").c_str());
-    const int status = std::system(cmd.c_str());
-    return TRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, stdoutPath.empty() ? Slurp(out) : "", Slurp(err)};
+    return test_support::RunProgram(RELIEF_RENDER, args, {.Folder = Dir, .Stdin = stdinPath, .Stdout = stdoutPath});
   }
   // A picture relief-render wrote into Dir.
   TPicture Picture(const std::string& name) const { return DecodePng(Slurp(Dir + "/" + name)); }
-  std::string Dir;
 };
 
 TEST_F(ReliefRender, DumpStateDescribesTheLoadedDemonstrationForm) {
@@ -137,7 +107,7 @@ TEST_F(ReliefRender, DumpStateDescribesTheLoadedDemonstrationForm) {
 }
 
 TEST_F(ReliefRender, ColoursAreSignedIntegers) {
-  const std::string form = Write("f.txt",
+  const std::string form = Put("f.txt",
                                  "object F: TForm\n  object L: TReliefText\n    ColourHighlight = clBtnFace\n"
                                  "    Caption = 'a\"b\\c'#9\n  end\nend\n");
   const TRun r = Run("'" + form + "' --dump-state");
@@ -232,7 +202,7 @@ TEST_F(ReliefRender, BadInputGetsOneLineAndExitCodeTwo) {
     std::string expected = c.Err;
     std::string args = c.Args;
     if (!text.empty()) {
-      const std::string path = Write(std::string(c.Name) + ".txt", text);
+      const std::string path = Put(std::string(c.Name) + ".txt", text);
       args = "'" + path + "' --dump-state";
       expected.replace(0, 1, path);
     }
@@ -244,7 +214,7 @@ TEST_F(ReliefRender, BadInputGetsOneLineAndExitCodeTwo) {
 }
 
 TEST_F(ReliefRender, StandardInputIsNamedInMessages) {
-  const std::string path = Write("bad.txt", "object F: TForm\n  Left = x\nend\n");
+  const std::string path = Put("bad.txt", "object F: TForm\n  Left = x\nend\n");
   const TRun r = Run("- --dump-state", path);
   EXPECT_EQ(r.ExitCode, 2);
   EXPECT_EQ(r.Err, "<stdin>:2:10: expected an integer for Left (SmallInt)\n");
@@ -409,7 +379,7 @@ TEST_F(ReliefRender, OptionsParseAsGnuToolsParseThem) {
       {"LongValueEquals", "--ticks=3 -o f.png", "f.png"},
       {"DashDashEndsOptions", "-o g.png -- -form.txt", "g.png"},
   };
-  Write("-form.txt", "object F: TForm\n  Width = 50\n  Height = 40\nend\n");
+  Put("-form.txt", "object F: TForm\n  Width = 50\n  Height = 40\nend\n");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const TRun r = Run(c.Args);

@@ -2,42 +2,18 @@
 // display 1, each with one line on standard error; --help lists the keys.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/process.h"
 
 namespace {
 
-struct TRun {
-  int ExitCode;
-  std::string Out, Err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::TRun;
 
 // Runs relief-view with args (shell words) and no display.
 TRun RunView(const std::string& args) {
-  // Each run its own folder: ctest runs these tests side by side.
-  char folder[] = "/tmp/relief-view-command-XXXXXX";
-  if (!mkdtemp(folder)) return TRun{-1, "", "mkdtemp failed"};
-  const std::string dir = folder;
-  const std::string out = dir + "/out", err = dir + "/err";
-  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY LSAN_OPTIONS=\"${LSAN_OPTIONS}:print_suppressions=0\" " +
-                          std::string(RELIEF_VIEW) + " " + args + " </dev/null >'" + out + "' 2>'" + err + "'";
-  const int status = std::system(cmd.c_str());
-  TRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-  std::filesystem::remove_all(dir);
-  return run;
+  return test_support::RunProgram("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RELIEF_VIEW), args);
 }
 
 TEST(ViewCommand, BadInputExitsWith2AndOneLine) {

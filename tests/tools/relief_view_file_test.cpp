@@ -6,43 +6,28 @@
 #include <tools/relief_view_file.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+
+#include "support/files.h"
 
 namespace {
 
 using relief_view::TFileWatcher;
+using test_support::Slurp;
+using test_support::WriteFile;
 
-class FormFile : public ::testing::Test {
+class FormFile : public test_support::TScratchFolderTest {
  protected:
+  FormFile() : TScratchFolderTest("relief-view-file") {}
   void SetUp() override {
-    char dir[] = "/tmp/relief-view-file-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Dir = dir;
+    TScratchFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     Path = Dir + "/form.txt";
-    Put(Path, "old");
-  }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
-
-  static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  static std::string Get(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(Dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    WriteFile(Path, "old");
   }
 
-  std::string Dir, Path;
+  std::string Path;
 };
 
 TEST_F(FormFile, TheWatchSeesEveryWayOfSavingTheFileAndNothingElse) {
@@ -52,17 +37,17 @@ TEST_F(FormFile, TheWatchSeesEveryWayOfSavingTheFileAndNothingElse) {
     bool Changed;
   };
   const TCase cases[] = {
-      {"written in place", [](auto&, auto& path) { Put(path, "new"); }, true},
+      {"written in place", [](auto&, auto& path) { WriteFile(path, "new"); }, true},
       {"a new file renamed over it",
        [](auto& dir, auto& path) {
-         Put(dir + "/form.txt.tmp", "new");
+         WriteFile(dir + "/form.txt.tmp", "new");
          std::filesystem::rename(dir + "/form.txt.tmp", path);
        },
        true},
-      {"another file of the folder written", [](auto& dir, auto&) { Put(dir + "/other.txt", "x"); }, false},
+      {"another file of the folder written", [](auto& dir, auto&) { WriteFile(dir + "/other.txt", "x"); }, false},
       {"another file renamed", [](auto& dir, auto&) { std::filesystem::rename(dir + "/other.txt", dir + "/o2.txt"); },
        false},
-      {"the file read", [](auto&, auto& path) { Get(path); }, false},
+      {"the file read", [](auto&, auto& path) { Slurp(path); }, false},
       {"nothing at all", [](auto&, auto&) {}, false},
   };
   TFileWatcher watcher(Path);
@@ -80,7 +65,7 @@ TEST_F(FormFile, AFolderThatCannotBeWatchedIsAnError) {
 
 TEST_F(FormFile, ReadingHoldsTheInputLimitsOfDescriptions) {
   const std::string big = Dir + "/big.txt";
-  Put(big, "");
+  WriteFile(big, "");
   // Sparse, all NUL bytes: refused by its size before any of it is read.
   std::filesystem::resize_file(big, (std::uintmax_t{64} << 20) + 1);
   const struct {

@@ -11,22 +11,15 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/files.h"
 
 namespace {
 
 using relief_text::TReliefText;
 using relief_view::TViewer;
-
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test_support::Slurp;
+using test_support::WriteFile;
 
 // Standard error of this process, caught in a file while it lives.
 class TStderrCapture {
@@ -44,7 +37,7 @@ class TStderrCapture {
   }
   std::string Text() {
     std::fflush(stderr);
-    return Get(FPath);
+    return Slurp(FPath);
   }
   void Restore() {
     if (FSaved < 0) return;
@@ -59,17 +52,16 @@ class TStderrCapture {
   int FSaved = -1;
 };
 
-class Viewer : public ::testing::Test {
+class Viewer : public test_support::TScratchFolderTest {
  protected:
+  Viewer() : TScratchFolderTest("relief-view-test") {}
   void SetUp() override {
     demo::RegisterClasses();
-    char dir[] = "/tmp/relief-view-test-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    Dir = dir;
+    TScratchFolderTest::SetUp();
+    if (HasFatalFailure()) return;
     Path = Dir + "/form1.txt";
-    Put(Path, Get(FORM1_TXT));
+    WriteFile(Path, Slurp(FORM1_TXT));
   }
-  void TearDown() override { std::filesystem::remove_all(Dir); }
 
   TReliefText* Label(TViewer& v, const std::string& name) {
     return dynamic_cast<TReliefText*>(v.Form()->FindComponent(name));
@@ -87,7 +79,7 @@ class Viewer : public ::testing::Test {
     v.Form()->KeyMessage({host::kmKeyDown, key, 0, shift});
   }
 
-  std::string Dir, Path;
+  std::string Path;
 };
 
 TEST_F(Viewer, AClickSelectsALabelAndTheTitleSummarisesIt) {
@@ -142,12 +134,12 @@ TEST_F(Viewer, SavingWritesTheKeysChangesAndNotWhatTheTimersDid) {
   Down(viewer, 'S', host::ssCtrl);
 
   // The same setter calls made in code on the description as it was.
-  std::unique_ptr<host::TForm> expected = host::LoadForm(Get(FORM1_TXT), "form1.txt");
+  std::unique_ptr<host::TForm> expected = host::LoadForm(Slurp(FORM1_TXT), "form1.txt");
   auto* same = static_cast<TReliefText*>(expected->FindComponent("ReliefText7"));
   same->SetEffectStyle(static_cast<relief_text::TEffectStyle>(same->EffectStyle() + 1));
   same->SetLeft(same->Left() + 3);
-  EXPECT_EQ(Get(Path), host::WriteForm(*expected));
-  EXPECT_NE(Get(Path), Get(FORM1_TXT));
+  EXPECT_EQ(Slurp(Path), host::WriteForm(*expected));
+  EXPECT_NE(Slurp(Path), Slurp(FORM1_TXT));
   EXPECT_EQ(viewer.Title().find("not saved"), std::string::npos) << viewer.Title();
   // The form on screen is loaded from the saved file, its sundial back where the file has
   // it, the selection kept; the change notice that follows finds nothing new.
@@ -175,10 +167,10 @@ TEST_F(Viewer, OnADenseScreenTheFileKeepsItsOwnUnits) {
   Down(viewer, host::VK_RIGHT);
   Down(viewer, 'S', host::ssCtrl);
   host::SetScreenPixelsPerInch(96);
-  std::unique_ptr<host::TForm> expected = host::LoadForm(Get(FORM1_TXT), "form1.txt");
+  std::unique_ptr<host::TForm> expected = host::LoadForm(Slurp(FORM1_TXT), "form1.txt");
   auto* same = static_cast<TReliefText*>(expected->FindComponent("ReliefText7"));
   same->SetLeft(same->Left() + 1);
-  EXPECT_EQ(Get(Path), host::WriteForm(*expected));
+  EXPECT_EQ(Slurp(Path), host::WriteForm(*expected));
 }
 
 TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
@@ -188,7 +180,7 @@ TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
   host::TForm* good = viewer.Form();
   {
     TStderrCapture err;
-    Put(Path, "object Form1: TForm1\n  Left = \nend\n");
+    WriteFile(Path, "object Form1: TForm1\n  Left = \nend\n");
     viewer.Reload();
     EXPECT_EQ(err.Text(), Path + ":3:1: expected a value after '='\n");
   }
@@ -200,13 +192,13 @@ TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
     Char(viewer, 'e');
     Down(viewer, 'S', host::ssCtrl);
   }
-  EXPECT_EQ(Get(Path), "object Form1: TForm1\n  Left = \nend\n");
+  EXPECT_EQ(Slurp(Path), "object Form1: TForm1\n  Left = \nend\n");
   EXPECT_NE(viewer.Title().find("not saved: " + Path + " holds changes that are not loaded"), std::string::npos)
       << viewer.Title();
 
-  std::string text = Get(FORM1_TXT);
+  std::string text = Slurp(FORM1_TXT);
   text.replace(text.find("Caption = 'Gold'"), 16, "Caption = 'Brass'");
-  Put(Path, text);
+  WriteFile(Path, text);
   viewer.Reload();
   EXPECT_NE(viewer.Form(), good);
   ASSERT_NE(viewer.Selected(), nullptr) << "the selection is kept by name";
@@ -218,7 +210,7 @@ TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten)
   const std::string text =
       "object Form1: TForm\n  object Timer1: TTimer\n    OnTimer = Timer1Timer\n  end\n"
       "  object L: TReliefText\n    Caption = 'x'\n  end\nend\n";
-  Put(Path, text);
+  WriteFile(Path, text);
   TStderrCapture err;
   TViewer viewer(Path);
   ASSERT_TRUE(viewer.Open());
@@ -226,7 +218,7 @@ TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten)
       Path + ":3:15: unknown event handler 'Timer1Timer': TForm has no such method (left unbound)\n";
   EXPECT_EQ(err.Text(), once);
   // Loaded again (a touch that changed the text's spacing only at the end): not again.
-  Put(Path, text + "\n");
+  WriteFile(Path, text + "\n");
   viewer.Reload();
   EXPECT_EQ(err.Text(), once);
 
@@ -234,7 +226,7 @@ TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten)
   Char(viewer, 'e');
   EXPECT_FALSE(viewer.Save());
   err.Restore();
-  EXPECT_EQ(Get(Path), text + "\n") << "writing would have dropped OnTimer";
+  EXPECT_EQ(Slurp(Path), text + "\n") << "writing would have dropped OnTimer";
   EXPECT_NE(viewer.Title().find("not saved: 1 event handler(s) this viewer does not provide would be dropped"),
             std::string::npos)
       << viewer.Title();
@@ -242,7 +234,7 @@ TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten)
 
 TEST_F(Viewer, AFileThatCannotBeLoadedAtFirstFailsTheOpen) {
   TStderrCapture err;
-  Put(Path, "object Form1: TNoSuchForm\nend\n");
+  WriteFile(Path, "object Form1: TNoSuchForm\nend\n");
   TViewer viewer(Path);
   EXPECT_FALSE(viewer.Open());
   EXPECT_EQ(err.Text(), Path + ":1:15: unknown class 'TNoSuchForm'\n");

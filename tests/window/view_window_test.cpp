@@ -12,17 +12,13 @@
 #include <sstream>
 #include <thread>
 
+#include "support/files.h"
 #include "window_harness.h"
 
 namespace window_test {
 namespace {
 
-std::string Get(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::Slurp;
 
 // Saves as editors do: a new file renamed over the old one.
 void PutByRename(const std::string& path, const std::string& text) {
@@ -119,7 +115,7 @@ class ViewWindow : public ::testing::Test {
 };
 
 TEST_F(ViewWindow, TheDemonstrationFormShowsAsRenderedAndItsSundialTurns) {
-  Start(Get(FORM1_TXT), "form1.txt");
+  Start(Slurp(FORM1_TXT), "form1.txt");
   std::vector<TImage> ticks;
   for (int tick = 0; tick < 8; ++tick) ticks.push_back(Render(Path, tick));
   EXPECT_GE(ShowsOneOf(ticks, 5s), 0) << "the window shows no tick's render; see " << Dir;
@@ -137,7 +133,7 @@ TEST_F(ViewWindow, AnEditorsSaveByRenameShowsWithinHalfASecond) {
   ASSERT_FALSE(expected == Screenshot(Window));
 
   const auto saved = std::chrono::steady_clock::now();
-  PutByRename(Path, Get(next));
+  PutByRename(Path, Slurp(next));
   ASSERT_EQ(ShowsOneOf({expected}, 5s), 0) << "the edit never showed; see " << Dir;
   // An upper bound: the moment the matching screenshot was done.
   const auto shown = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - saved);
@@ -163,10 +159,10 @@ TEST_F(ViewWindow, ABrokenSaveKeepsThePictureAndTitlesTheErrorUntilTheNextGoodOn
 }
 
 TEST_F(ViewWindow, AClickTheKeysAndCtrlSWriteWhatTheSameSetterCallsGive) {
-  Start(Get(FORM1_TXT), "form1.txt");
+  Start(Slurp(FORM1_TXT), "form1.txt");
   // The Shadow label at (11, 168), 103 x 31 in the stored form.
   demo::RegisterClasses();
-  std::unique_ptr<host::TForm> expected = host::LoadForm(Get(FORM1_TXT), "form1.txt");
+  std::unique_ptr<host::TForm> expected = host::LoadForm(Slurp(FORM1_TXT), "form1.txt");
   auto* label = static_cast<relief_text::TReliefText*>(expected->FindComponent("ReliefText7"));
   ASSERT_NE(label, nullptr);
   const int x = label->Left() + label->Width() / 2, y = label->Top() + label->Height() / 2;
@@ -196,14 +192,14 @@ TEST_F(ViewWindow, AClickTheKeysAndCtrlSWriteWhatTheSameSetterCallsGive) {
   Key("e");
   Key("Right Right Right");
   Key("ctrl+s");
-  const std::string original = Get(FORM1_TXT);
-  ASSERT_TRUE(WaitUntil([&] { return Get(Path) != original; }, 5s)) << "not saved: " << Title(Window);
+  const std::string original = Slurp(FORM1_TXT);
+  ASSERT_TRUE(WaitUntil([&] { return Slurp(Path) != original; }, 5s)) << "not saved: " << Title(Window);
 
   label->SetEffectStyle(static_cast<relief_text::TEffectStyle>(label->EffectStyle() + 1));
   for (int i = 0; i < 3; ++i) label->SetLeft(label->Left() + 1);
   const std::string inCode = Dir + "/in-code.txt";
   std::ofstream(inCode, std::ios::binary) << host::WriteForm(*expected);
-  EXPECT_EQ(Get(Path), Get(inCode));
+  EXPECT_EQ(Slurp(Path), Slurp(inCode));
   int status = 0;
   const std::string savedState = Shell(std::string(RELIEF_RENDER) + " '" + Path + "' --dump-state", &status);
   EXPECT_EQ(status, 0);

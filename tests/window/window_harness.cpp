@@ -1,5 +1,7 @@
 #include "window_harness.h"
 
+#include "support/files.h"
+
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -176,12 +178,7 @@ std::optional<int> TChild::Wait(std::chrono::milliseconds timeout) {
   return FExitCode;
 }
 
-std::string TChild::Stderr() const {
-  std::ifstream in(FStderrPath);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string TChild::Stderr() const { return test_support::Slurp(FStderrPath); }
 
 std::string Shell(const std::string& command, int* status) {
   std::string out;
