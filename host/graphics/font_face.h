@@ -3,10 +3,10 @@
 // per face file and shared by every font handle that uses it. A face is freed when no
 // font uses it and it is not among the faces asked for most recently.
 
-#include "host/graphics/liberation_faces.h"
-
 #include <memory>
 #include <string>
+
+#include "host/graphics/liberation_faces.h"
 
 typedef struct FT_FaceRec_* FT_Face;
 typedef struct _cairo_font_face cairo_font_face_t;

@@ -108,8 +108,8 @@ TEST_F(ReliefRender, DumpStateDescribesTheLoadedDemonstrationForm) {
 
 TEST_F(ReliefRender, ColoursAreSignedIntegers) {
   const std::string form = Put("f.txt",
-                                 "object F: TForm\n  object L: TReliefText\n    ColourHighlight = clBtnFace\n"
-                                 "    Caption = 'a\"b\\c'#9\n  end\nend\n");
+                               "object F: TForm\n  object L: TReliefText\n    ColourHighlight = clBtnFace\n"
+                               "    Caption = 'a\"b\\c'#9\n  end\nend\n");
   const TRun r = Run("'" + form + "' --dump-state");
   ASSERT_EQ(r.ExitCode, 0) << r.Err;
   EXPECT_NE(r.Out.find("\"ColourHighlight\": -16,"), std::string::npos);

@@ -1,7 +1,5 @@
 #include "window_harness.h"
 
-#include "support/files.h"
-
 #include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,6 +17,8 @@
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include "support/files.h"
 
 extern char** environ;
 
