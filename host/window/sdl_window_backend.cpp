@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -402,6 +403,12 @@ int TSdlWindowBackend::ConnectionDescriptor() {
 }
 
 void TSdlWindowBackend::PrepareWindowSystem() {
+  // A write to a display connection the server has closed raises SIGPIPE, which would end
+  // the program silently before the connection-lost handler below could report it; with
+  // the signal ignored the write fails and that handler runs. A disposition the program
+  // chose itself is kept.
+  struct sigaction current {};
+  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (const auto setErrorHandler = X11Function<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler"))
     setErrorHandler(OnX11Error);
