@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/core/utf8.h"
 #include "host/graphics/font_face.h"
 
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
@@ -126,11 +127,5 @@ class TFontResource {
   std::shared_ptr<TFontFace> FFace;
   std::shared_ptr<TFontInstance> FInstance;
 };
-
-// Decodes one code point of UTF-8 at text[pos] and advances pos; invalid or truncated
-// sequences give U+FFFD and consume one byte.
-char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
-// The longest prefix of text of at most maxBytes bytes that ends on a character boundary.
-std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 
 }  // namespace host
