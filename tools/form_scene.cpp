@@ -4,11 +4,8 @@
 #include <host/controls/timer.h>
 #include <host/streaming/form_input.h>
 #include <host/streaming/form_reader.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "output.h"
@@ -20,12 +17,11 @@ namespace {
 // The description at path ("-": standard input), read within the input limits.
 std::string ReadAll(const std::string& path) {
   if (path == "-") return host::ReadDescription(stdin, "<stdin>");
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw EFailure("cannot read '" + path + "': it is a directory, not a form description");
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!in) throw EFailure("cannot read '" + path + "': " + std::strerror(errno));
-  return host::ReadDescription(in.get(), path);
+  try {
+    return host::ReadDescriptionFile(path);
+  } catch (const host::EDescriptionUnreadable& e) {
+    throw EFailure(e.what());
+  }
 }
 
 }  // namespace

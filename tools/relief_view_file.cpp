@@ -19,8 +19,6 @@ std::string Folder(const std::string& path) {
   return parent.empty() ? "." : parent.string();
 }
 
-std::string Reason() { return std::strerror(errno); }
-
 }  // namespace
 
 TFileWatcher::TFileWatcher(const std::string& path) : FName(std::filesystem::path(path).filename().string()) {
@@ -52,13 +50,11 @@ bool TFileWatcher::Changed() {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
-  if (!in) {
-    error = "cannot read '" + path + "': " + Reason();
-    return false;
-  }
   try {
-    text = host::ReadDescription(in.get(), path);
+    text = host::ReadDescriptionFile(path);
+  } catch (const host::EDescriptionUnreadable& e) {
+    error = e.what();
+    return false;
   } catch (const host::EFormError& e) {
     error = e.what();
     return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace host {
 
@@ -34,6 +35,15 @@ std::string ReadDescription(std::FILE* in, std::string_view source, std::size_t 
       if (std::feof(in)) return text;
     }
   }
+}
+
+std::string ReadDescriptionFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    throw EDescriptionUnreadable("cannot read '" + path + "': it is a directory, not a form description");
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
+  if (!in) throw EDescriptionUnreadable("cannot read '" + path + "': " + std::strerror(errno));
+  return ReadDescription(in.get(), path);
 }
 
 }  // namespace host

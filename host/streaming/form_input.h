@@ -5,6 +5,7 @@
 // file larger than the limit before any of it is read, and the text is held once.
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,17 @@ namespace host {
 // (the caller closes it). Throws EFormError for a fault of the limits and for a failed
 // read ("NAME: cannot read: reason").
 std::string ReadDescription(std::FILE* in, std::string_view source, std::size_t maxBytes = TInputLimits::kMaxBytes);
+
+// A description file that cannot be opened: "cannot read 'PATH': reason", the path as
+// given (callers escape it for display).
+class EDescriptionUnreadable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Opens the file at path and reads it as ReadDescription does. Throws
+// EDescriptionUnreadable when it cannot be opened or is a directory, EFormError as
+// ReadDescription does.
+std::string ReadDescriptionFile(const std::string& path);
 
 }  // namespace host
