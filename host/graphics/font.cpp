@@ -38,11 +38,17 @@ void TFont::SetHeight(int value) {
   Changed();
 }
 
-int TFont::Size() const { return static_cast<int>(std::lround(-FHeight * 72.0 / ScreenPixelsPerInch())); }
-
-void TFont::SetSize(int points) {
-  SetHeight(-static_cast<int>(std::lround(points * static_cast<double>(ScreenPixelsPerInch()) / 72.0)));
+int TFont::HeightToPoints(int height, int pixelsPerInch) {
+  return static_cast<int>(std::lround(-height * 72.0 / pixelsPerInch));
 }
+
+std::int64_t TFont::PointsToHeight(std::int64_t points, int pixelsPerInch) {
+  return -std::llround(static_cast<double>(points) * pixelsPerInch / 72.0);
+}
+
+int TFont::Size() const { return HeightToPoints(FHeight, ScreenPixelsPerInch()); }
+
+void TFont::SetSize(int points) { SetHeight(static_cast<int>(PointsToHeight(points, ScreenPixelsPerInch()))); }
 
 void TFont::SetStyle(TFontStyles value) {
   if (value == FStyle) return;

@@ -3,6 +3,7 @@
 // SetHandle) calls OnChange once; the font's handle is created on first use and kept
 // until a property changes.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,10 @@ class TFont : public TPersistent {
   // -(p * ScreenPixelsPerInch() / 72) pixels, rounded, and Size() is that rule read back.
   int Size() const;
   void SetSize(int points);
+  // The Size rule at any pixels per inch: the size in points of a height, and the height of
+  // a size (wide enough for sizes scaled past a font's range, which callers then check).
+  static int HeightToPoints(int height, int pixelsPerInch);
+  static std::int64_t PointsToHeight(std::int64_t points, int pixelsPerInch);
   TFontStyles Style() const { return FStyle; }
   void SetStyle(TFontStyles value);
   TFontPitch Pitch() const { return FPitch; }

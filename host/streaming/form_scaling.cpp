@@ -10,7 +10,6 @@ namespace host {
 namespace {
 
 constexpr std::int64_t kSmallIntMin = -32768, kSmallIntMax = 32767;
-constexpr double kPointsPerInch = 72.0;
 
 // value * M / D rounded to the nearest integer, halves away from zero; wide enough for any
 // 32-bit operands.
@@ -21,9 +20,7 @@ std::int64_t MulDiv(std::int64_t value, std::int64_t M, std::int64_t D) {
 // A font height scaled in points at pixelsPerInch: the size it was designed at, scaled
 // by M / D and rounded, turned back into a height.
 std::int64_t ScaledFontHeight(int height, int M, int D, int pixelsPerInch) {
-  const std::int64_t points = std::llround(-height * kPointsPerInch / pixelsPerInch);
-  const std::int64_t scaledPoints = MulDiv(points, M, D);
-  return -std::llround(static_cast<double>(scaledPoints) * pixelsPerInch / kPointsPerInch);
+  return TFont::PointsToHeight(MulDiv(TFont::HeightToPoints(height, pixelsPerInch), M, D), pixelsPerInch);
 }
 
 // Checks one scaled value against the signed 16-bit type of its property.
