@@ -1,6 +1,7 @@
 #include "form_state.h"
 
 #include <host/controls/timer.h>
+#include <host/core/json_text.h>
 #include <host/streaming/property_table.h>
 #include <relief_text/relief_text.h>
 #include <relief_text/relief_text_properties.h>
@@ -13,24 +14,6 @@ namespace {
 
 using relief_text::TReliefText;
 
-std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
 std::string JsonDouble(double d) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.17g", d);
@@ -41,12 +24,12 @@ std::string JsonDouble(double d) {
 class TJsonObject {
  public:
   TJsonObject& Raw(std::string_view key, const std::string& json) {
-    FText += (FText.empty() ? "{" : ", ") + JsonString(key) + ": " + json;
+    FText += (FText.empty() ? "{" : ", ") + host::JsonQuote(key) + ": " + json;
     return *this;
   }
   TJsonObject& Int(std::string_view key, long long v) { return Raw(key, std::to_string(v)); }
   TJsonObject& Bool(std::string_view key, bool v) { return Raw(key, v ? "true" : "false"); }
-  TJsonObject& Str(std::string_view key, std::string_view v) { return Raw(key, JsonString(v)); }
+  TJsonObject& Str(std::string_view key, std::string_view v) { return Raw(key, host::JsonQuote(v)); }
   std::string Text() const { return FText.empty() ? "{}" : FText + "}"; }
 
  private:
@@ -81,7 +64,7 @@ void AddLabelState(TJsonObject& j, const TReliefText& l) {
   const char* styleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
   for (int s = 0; s < 4; ++s)
     if (l.Font()->Style().Contains(static_cast<host::TFontStyle>(s)))
-      styles += (styles.size() > 1 ? ", " : "") + JsonString(styleNames[s]);
+      styles += (styles.size() > 1 ? ", " : "") + host::JsonQuote(styleNames[s]);
   j.Raw("Font.Style", styles + "]")
       .Str("Alignment", EnumName(t, "Alignment", l.Alignment()))
       .Bool("AutoSize", l.AutoSize())
@@ -127,7 +110,7 @@ void WriteFormState(const host::TForm& form, const std::function<void(std::strin
                          .Int("TextHeight", form.TextHeight())
                          .Text();
   head.pop_back();  // the closing brace; the components follow
-  sink(head + ", " + JsonString("components") + ": [");
+  sink(head + ", " + host::JsonQuote("components") + ": [");
   for (int i = 0; i < form.ComponentCount(); ++i) {
     sink(i ? ",\n  " : "\n  ");
     sink(ComponentState(*form.Components(i)));

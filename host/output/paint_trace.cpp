@@ -6,34 +6,12 @@
 
 #include "host/controls/graphic_control.h"
 #include "host/controls/win_control.h"
+#include "host/core/json_text.h"
 
 namespace host {
 namespace {
 
 TPaintTrace* gActive = nullptr;
-
-// A JSON string: quotes, backslashes and control characters escaped, invalid UTF-8 as
-// U+FFFD, everything else as it stands.
-std::string Quote(std::string_view text) {
-  std::string out = "\"";
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t start = pos;
-    const char32_t cp = DecodeUtf8(text, pos);
-    if (cp == U'"' || cp == U'\\') {
-      out += '\\';
-      out += static_cast<char>(cp);
-    } else if (cp < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
-      out += buf;
-    } else if (cp == 0xFFFD && text.substr(start, pos - start) != "\xEF\xBF\xBD") {
-      out += "\\ufffd";
-    } else {
-      out.append(text.substr(start, pos - start));
-    }
-  }
-  return out + "\"";
-}
 
 void CollectCanvases(const TWinControl& parent, std::unordered_map<const TCanvas*, std::string>& names) {
   for (int i = 0; i < parent.ControlCount(); ++i) {
@@ -65,7 +43,7 @@ void TPaintTrace::CanvasBound(const TCanvas* canvas, bool bound) {
 std::string TPaintTrace::ToJson(const TTraceRecord& r) {
   std::ostringstream out;
   out << "{";
-  if (!r.Control.empty()) out << "\"control\": " << Quote(r.Control) << ", ";
+  if (!r.Control.empty()) out << "\"control\": " << JsonQuote(r.Control) << ", ";
   auto rect = [&] {
     out << "\"rect\": [" << r.Rect.Left << ", " << r.Rect.Top << ", " << r.Rect.Right << ", " << r.Rect.Bottom << "]";
   };
@@ -83,18 +61,18 @@ std::string TPaintTrace::ToJson(const TTraceRecord& r) {
       break;
     case opTextOut:
       out << "\"op\": \"TextOut\", \"x\": " << r.X << ", \"y\": " << r.Y << ", \"colour\": " << r.Colour
-          << ", \"text\": " << Quote(r.Text);
+          << ", \"text\": " << JsonQuote(r.Text);
       break;
     case opDrawText:
       out << "\"op\": \"DrawText\", ";
       rect();
-      out << ", \"format\": " << r.Format << ", \"colour\": " << r.Colour << ", \"text\": " << Quote(r.Text);
+      out << ", \"format\": " << r.Format << ", \"colour\": " << r.Colour << ", \"text\": " << JsonQuote(r.Text);
       break;
     case opCreateFontIndirect:
       out << "\"op\": \"CreateFontIndirect\", \"height\": " << r.Font.lfHeight << ", \"weight\": " << r.Font.lfWeight
           << ", \"escapement\": " << r.Font.lfEscapement
           << ", \"outprecision\": " << static_cast<int>(r.Font.lfOutPrecision)
-          << ", \"face\": " << Quote(r.Font.FaceName());
+          << ", \"face\": " << JsonQuote(r.Font.FaceName());
       break;
   }
   out << "}";
