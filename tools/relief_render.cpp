@@ -9,8 +9,8 @@
 #include <demo/form1.h>
 #include <host/core/message_text.h>
 #include <host/core/notes.h>
+#include <host/graphics/paint_trace.h>
 #include <host/output/form_render.h>
-#include <host/output/paint_trace.h>
 #include <host/streaming/form_lexer.h>
 #include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>

@@ -6,7 +6,7 @@
 
 #include "host/core/utf8.h"
 #include "host/graphics/glyph_run.h"
-#include "host/output/paint_trace.h"
+#include "host/graphics/paint_trace.h"
 
 namespace host {
 

@@ -3,7 +3,7 @@
 // painted), with a font, a brush and a pen. Coordinates are the painting control's own
 // pixels; the context's origin and clip are set by whoever binds it. Without a bound
 // context the drawing calls draw nothing (they are still traced) and measuring works.
-// Every drawing call reports to the active paint trace (host/paint_trace.h).
+// Every drawing call reports to the active paint trace (host/graphics/paint_trace.h).
 
 #include <span>
 #include <string_view>

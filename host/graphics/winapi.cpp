@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host/graphics/glyph_run.h"
-#include "host/output/paint_trace.h"
+#include "host/graphics/paint_trace.h"
 
 namespace host {
 namespace {

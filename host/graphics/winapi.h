@@ -1,7 +1,7 @@
 #pragma once
 // The platform's text and font calls, as their documentation describes them: DrawText on a
 // canvas's device context, GetObject on a font handle into the packed 16-bit LOGFONT, and
-// CreateFontIndirect. Each call reports to the active paint trace (host/paint_trace.h).
+// CreateFontIndirect. Each call reports to the active paint trace (host/graphics/paint_trace.h).
 
 #include <cstdint>
 #include <string>

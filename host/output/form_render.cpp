@@ -10,8 +10,8 @@
 
 #include "host/controls/win_control.h"
 #include "host/core/message_text.h"
+#include "host/graphics/paint_trace.h"
 #include "host/output/atomic_file.h"
-#include "host/output/paint_trace.h"
 #include "host/output/png_writer.h"
 
 namespace host {

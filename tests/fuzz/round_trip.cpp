@@ -1,8 +1,8 @@
 #include "round_trip.h"
 
 #include <cairo.h>
+#include <host/graphics/paint_trace.h>
 #include <host/host.h>
-#include <host/output/paint_trace.h>
 #include <host/streaming/class_registry.h>
 #include <host/streaming/form_lexer.h>
 #include <host/streaming/form_reader.h>

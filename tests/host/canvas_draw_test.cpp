@@ -3,10 +3,10 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <host/output/form_render.h>
-#include <host/host.h>
-#include <host/output/paint_trace.h>
+#include <host/graphics/paint_trace.h>
 #include <host/graphics/winapi.h>
+#include <host/host.h>
+#include <host/output/form_render.h>
 #include <unistd.h>
 
 #include <array>

@@ -4,9 +4,9 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <host/output/form_render.h>
+#include <host/graphics/paint_trace.h>
 #include <host/host.h>
-#include <host/output/paint_trace.h>
+#include <host/output/form_render.h>
 #include <relief_text/relief_text.h>
 
 namespace relief_text::testing {

@@ -1,4 +1,4 @@
-#include "host/output/paint_trace.h"
+#include "host/graphics/paint_trace.h"
 
 #include <cstdio>
 #include <ostream>
