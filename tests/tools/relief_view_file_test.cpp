@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <tools/relief_view_file.h>
+#include <tools/relief_view/relief_view_file.h>
 #include <unistd.h>
 
 #include <filesystem>

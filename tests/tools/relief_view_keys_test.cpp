@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <relief_text/relief_text.h>
-#include <tools/relief_view_keys.h>
+#include <tools/relief_view/relief_view_keys.h>
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
-#include <tools/relief_view.h>
+#include <tools/relief_view/relief_view.h>
 #include <unistd.h>
 
 #include <filesystem>

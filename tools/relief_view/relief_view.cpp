@@ -1,4 +1,4 @@
-#include "tools/relief_view.h"
+#include "tools/relief_view/relief_view.h"
 
 #include <cairo.h>
 #include <host/core/message_text.h>
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "tools/relief_view_file.h"
+#include "tools/relief_view/relief_view_file.h"
 
 namespace relief_view {
 namespace {

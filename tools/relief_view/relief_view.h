@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/relief_view_keys.h"
+#include "tools/relief_view/relief_view_keys.h"
 
 namespace relief_view {
 

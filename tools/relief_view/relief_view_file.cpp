@@ -1,4 +1,4 @@
-#include "tools/relief_view_file.h"
+#include "tools/relief_view/relief_view_file.h"
 
 #include <host/streaming/form_input.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "tools/relief_view_keys.h"
+#include "tools/relief_view/relief_view_keys.h"
 
 namespace relief_view {
 namespace {

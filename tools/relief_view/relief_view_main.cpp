@@ -13,9 +13,9 @@
 #include <exception>
 #include <string>
 
-#include "tools/relief_view.h"
-#include "tools/relief_view_file.h"
-#include "tools/relief_view_keys.h"
+#include "tools/relief_view/relief_view.h"
+#include "tools/relief_view/relief_view_file.h"
+#include "tools/relief_view/relief_view_keys.h"
 
 namespace {
 
