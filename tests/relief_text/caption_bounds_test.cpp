@@ -26,17 +26,13 @@ class CaptionBounds : public PaintedLabel {
     Label->PaintTo(cr, pad, pad);
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    TInk ink;
-    ink.Box = TRect{side, side, -side, -side};
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x)
-        if (reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] >> 24) {
-          ++ink.Count;
-          ink.Box = TRect{std::min(ink.Box.Left, x - pad), std::min(ink.Box.Top, y - pad),
-                          std::max(ink.Box.Right, x - pad + 1), std::max(ink.Box.Bottom, y - pad + 1)};
-        }
+    const test_support::TInk found = test_support::FindInk(s, [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
     cairo_surface_destroy(s);
+    TInk ink;
+    ink.Count = found.Count;
+    ink.Box = found.Count
+                  ? TRect{found.Box.Left - pad, found.Box.Top - pad, found.Box.Right - pad, found.Box.Bottom - pad}
+                  : TRect{side, side, -side, -side};
     return ink;
   }
 };

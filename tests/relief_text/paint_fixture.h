@@ -9,6 +9,8 @@
 #include <host/output/form_render.h>
 #include <relief_text/relief_text.h>
 
+#include "support/image.h"
+
 namespace relief_text::testing {
 
 class PaintedLabel : public ::testing::Test {
@@ -50,10 +52,7 @@ class PaintedLabel : public ::testing::Test {
     return out;
   }
   // The pixel at form client (x, y) as 0x00RRGGBB.
-  std::uint32_t Pixel(int x, int y) const {
-    const unsigned char* data = cairo_image_surface_get_data(Image);
-    return reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(Image))[x] & 0xFFFFFF;
-  }
+  std::uint32_t Pixel(int x, int y) const { return test_support::RgbAt(Image, x, y); }
   static std::uint32_t Rgb(host::TColor colour) {
     const host::TRgb c = host::ColorToRgbBytes(colour);
     return (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B;

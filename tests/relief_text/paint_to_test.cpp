@@ -57,10 +57,7 @@ class PaintTo : public PaintedLabel {
     cairo_surface_flush(s);
     return s;
   }
-  static std::uint32_t At(cairo_surface_t* s, int x, int y) {
-    const unsigned char* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
-    return reinterpret_cast<const std::uint32_t*>(row)[x];
-  }
+  static std::uint32_t At(cairo_surface_t* s, int x, int y) { return test_support::PixelAt(s, x, y); }
 };
 
 // Stripes of two colours, one pixel wide each way, so every pixel differs from its neighbours.

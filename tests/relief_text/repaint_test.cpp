@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "support/image.h"
+
 namespace relief_text {
 namespace {
 
@@ -22,15 +24,7 @@ int PixelsDifferingFromAFullPaint(TForm& form) {
   const int width = cairo_image_surface_get_width(full), height = cairo_image_surface_get_height(full);
   EXPECT_EQ(width, cairo_image_surface_get_width(shown));
   EXPECT_EQ(height, cairo_image_surface_get_height(shown));
-  int differing = 0;
-  for (int y = 0; y < height; ++y) {
-    const auto* a = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(full) +
-                                                           y * cairo_image_surface_get_stride(full));
-    const auto* b = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(shown) +
-                                                           y * cairo_image_surface_get_stride(shown));
-    for (int x = 0; x < width; ++x)
-      if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF)) ++differing;
-  }
+  const int differing = test_support::DifferingPixels(full, shown);
   cairo_surface_destroy(full);
   return differing;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/files.h"
+#include "support/image.h"
 #include "support/process.h"
 
 namespace {
@@ -70,13 +71,8 @@ int FacePixels(host::TForm& form) {
   cairo_surface_t* image = host::RenderToImage(form);
   const host::TRgb face = host::ColorToRgbBytes(label->Font()->Color());
   const std::uint32_t want = (std::uint32_t{face.R} << 16) | (std::uint32_t{face.G} << 8) | face.B;
-  int count = 0;
-  for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image) +
-                                                             y * cairo_image_surface_get_stride(image));
-    for (int x = 0; x < cairo_image_surface_get_width(image); ++x)
-      if ((row[x] & 0xFFFFFF) == want) ++count;
-  }
+  const int count =
+      test_support::FindInk(image, [want](std::uint32_t pixel) { return (pixel & 0xFFFFFF) == want; }).Count;
   cairo_surface_destroy(image);
   return count;
 }

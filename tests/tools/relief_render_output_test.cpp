@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <thread>
 
 #include "support/files.h"
+#include "support/image.h"
 #include "support/process.h"
 
 namespace {
@@ -27,24 +27,10 @@ bool IsWholePng(const std::string& bytes) {
   if (bytes.size() < 8 + kEnd.size() || bytes.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0 ||
       bytes.compare(bytes.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
     return false;
-  struct TReader {
-    const std::string* Bytes;
-    std::size_t At = 0;
-  } reader{&bytes};
-  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
-      [](void* closure, unsigned char* data, unsigned int length) {
-        auto* r = static_cast<TReader*>(closure);
-        if (r->Bytes->size() - r->At < length) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(data, r->Bytes->data() + r->At, length);
-        r->At += length;
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &reader);
-  const bool whole = cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
-                     cairo_image_surface_get_width(image) == kClientWidth &&
-                     cairo_image_surface_get_height(image) == kClientHeight;
-  cairo_surface_destroy(image);
-  return whole;
+  const test_support::TSurface image = test_support::DecodePng(bytes);
+  return cairo_surface_status(image.get()) == CAIRO_STATUS_SUCCESS &&
+         cairo_image_surface_get_width(image.get()) == kClientWidth &&
+         cairo_image_surface_get_height(image.get()) == kClientHeight;
 }
 
 class ReliefRenderOutput : public test_support::TScratchFolderTest {

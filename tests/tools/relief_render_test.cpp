@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/image.h"
 #include "support/process.h"
 
 namespace {
@@ -34,31 +35,17 @@ struct TPicture {
 };
 
 TPicture DecodePng(const std::string& bytes) {
-  struct TReader {
-    const std::string* Bytes;
-    std::size_t Pos = 0;
-  } reader{&bytes};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(
-      [](void* closure, unsigned char* data, unsigned int length) {
-        auto* r = static_cast<TReader*>(closure);
-        if (r->Bytes->size() - r->Pos < length) return CAIRO_STATUS_READ_ERROR;
-        r->Bytes->copy(reinterpret_cast<char*>(data), length, r->Pos);
-        r->Pos += length;
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &reader);
+  const test_support::TSurface decoded = test_support::DecodePng(bytes);
+  cairo_surface_t* s = decoded.get();
   TPicture p;
   if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
     p.Width = cairo_image_surface_get_width(s);
     p.Height = cairo_image_surface_get_height(s);
     p.Alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
-    const unsigned char* data = cairo_image_surface_get_data(s);
     for (int y = 0; y < p.Height; ++y)
       for (int x = 0; x < p.Width; ++x)
-        p.Pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(s))[x] |
-                           (p.Alpha ? 0u : 0xFF000000u));
+        p.Pixels.push_back(test_support::PixelAt(s, x, y) | (p.Alpha ? 0u : 0xFF000000u));
   }
-  cairo_surface_destroy(s);
   return p;
 }
 

@@ -3,8 +3,6 @@
 #include <cairo.h>
 #include <host/output/form_render.h>
 
-#include <cstring>
-
 namespace window_test {
 
 void DemoWindow::SetUp() {
@@ -40,17 +38,7 @@ TImage RenderDemo(int ticks, const std::function<void(demo::TForm1&)>& change) {
   if (change) change(*form);
   cairo_surface_t* surface = host::RenderToImage(*form);
   cairo_surface_flush(surface);
-  TImage image;
-  image.Width = cairo_image_surface_get_width(surface);
-  image.Height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, data + y * stride + x * 4, 4);
-      image.Pixels.push_back(pixel & 0x00FFFFFFu);
-    }
+  TImage image = TImage::FromSurface(surface);
   cairo_surface_destroy(surface);
   return image;
 }

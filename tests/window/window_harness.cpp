@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "support/files.h"
+#include "support/image.h"
 
 extern char** environ;
 
@@ -275,22 +276,18 @@ std::vector<unsigned long> CardinalProperty(unsigned long window, const std::str
 }
 
 TImage TImage::LoadPng(const std::string& path) {
+  const test_support::TSurface surface = test_support::LoadPng(path);
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return {};
+  return FromSurface(surface.get());
+}
+
+TImage TImage::FromSurface(cairo_surface_t* surface) {
   TImage image;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
-  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
-    image.Width = cairo_image_surface_get_width(surface);
-    image.Height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    image.Pixels.resize(static_cast<std::size_t>(image.Width * image.Height));
-    for (int y = 0; y < image.Height; ++y)
-      for (int x = 0; x < image.Width; ++x) {
-        std::uint32_t pixel;
-        std::memcpy(&pixel, data + y * stride + x * 4, 4);
-        image.Pixels[static_cast<std::size_t>(y * image.Width + x)] = pixel & 0x00FFFFFFu;
-      }
-  }
-  cairo_surface_destroy(surface);
+  image.Width = cairo_image_surface_get_width(surface);
+  image.Height = cairo_image_surface_get_height(surface);
+  image.Pixels.reserve(static_cast<std::size_t>(image.Width * image.Height));
+  for (int y = 0; y < image.Height; ++y)
+    for (int x = 0; x < image.Width; ++x) image.Pixels.push_back(test_support::RgbAt(surface, x, y));
   return image;
 }
 

@@ -4,6 +4,7 @@
 // process, the X tools (xdotool, wmctrl, xprop, xwininfo, import) and screenshots as
 // pixel arrays. Every wait polls for the state it needs and gives up after a bound.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -91,6 +92,8 @@ struct TImage {
   std::vector<std::uint32_t> Pixels;
 
   static TImage LoadPng(const std::string& path);
+  // The pixels of an ARGB32 or RGB24 image surface (flushed), without their alpha.
+  static TImage FromSurface(cairo_surface_t* surface);
   std::uint32_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
   TImage Crop(const TRectangle& r) const;
   bool operator==(const TImage&) const = default;

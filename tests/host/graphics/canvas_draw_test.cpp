@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/image.h"
+
 namespace host {
 namespace {
 
@@ -38,17 +40,14 @@ class CanvasOnImage : public ::testing::Test {
   }
   std::uint32_t Pixel(int x, int y) {
     cairo_surface_flush(Surface);
-    const unsigned char* data = cairo_image_surface_get_data(Surface);
-    return reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(Surface))[x] & 0xFFFFFF;
+    return test_support::RgbAt(Surface, x, y);
   }
   // Bounding box of the pixels that are not white.
   TRect InkBounds() {
-    TRect r{1 << 30, 1 << 30, -1, -1};
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 200; ++x)
-        if (Pixel(x, y) != 0xFFFFFF)
-          r = TRect{std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1)};
-    return r;
+    cairo_surface_flush(Surface);
+    const test_support::TInk ink =
+        test_support::FindInk(Surface, [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
+    return ink.Count ? ink.Box : TRect{1 << 30, 1 << 30, -1, -1};
   }
   cairo_surface_t* Surface = nullptr;
   cairo_t* Cr = nullptr;

@@ -3,8 +3,10 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <host/host.h>
 #include <host/graphics/winapi.h>
+#include <host/host.h>
+
+#include "support/image.h"
 
 namespace host {
 namespace {
@@ -96,13 +98,7 @@ TEST(DrawText, ExpandsTabsToEveryEightAverageWidths) {
 // Counts pixels that are not white in an area of an image.
 int Ink(cairo_surface_t* surface, const TRect& area) {
   cairo_surface_flush(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  int ink = 0;
-  for (int y = std::max(0, area.Top); y < std::min(area.Bottom, cairo_image_surface_get_height(surface)); ++y)
-    for (int x = std::max(0, area.Left); x < std::min(area.Right, cairo_image_surface_get_width(surface)); ++x)
-      if ((reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] & 0xFFFFFF) != 0xFFFFFF) ++ink;
-  return ink;
+  return test_support::FindInk(surface, area, [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; }).Count;
 }
 
 class DrawTextOnImage : public ::testing::Test {
@@ -160,10 +156,9 @@ TEST_F(DrawTextOnImage, SolidBrushFillsTheTextCells) {
   TRect rect{0, 0, 300, 100};
   DrawText(Canvas.DeviceContext(), "ab", rect, DT_LEFT);
   cairo_surface_flush(Surface);
-  const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(Surface));
   // The top-left pixel of the first cell lies above every glyph: only the fill reaches it.
-  EXPECT_EQ(row[0] & 0xFFFFFF, 0xFF0000u);
-  EXPECT_EQ(row[Canvas.TextWidth("ab") + 1] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(test_support::RgbAt(Surface, 0, 0), 0xFF0000u);
+  EXPECT_EQ(test_support::RgbAt(Surface, Canvas.TextWidth("ab") + 1, 0), 0xFFFFFFu);
 }
 
 }  // namespace

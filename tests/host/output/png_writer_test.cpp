@@ -6,9 +6,11 @@
 #include <host/output/png_writer.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/image.h"
 
 namespace host {
 namespace {
@@ -61,19 +63,9 @@ TBytes EncodeWithCairo(cairo_surface_t* s) {
 
 // The decoded pixels of a PNG file as cairo reads them back, as one ARGB32 buffer.
 TBytes Decode(const TBytes& png) {
-  struct TReader {
-    const TBytes* Bytes;
-    std::size_t At = 0;
-  } reader{&png};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(
-      [](void* closure, unsigned char* d, unsigned int n) {
-        auto* r = static_cast<TReader*>(closure);
-        if (r->At + n > r->Bytes->size()) return CAIRO_STATUS_READ_ERROR;
-        std::memcpy(d, r->Bytes->data() + r->At, n);
-        r->At += n;
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &reader);
+  const test_support::TSurface decoded =
+      test_support::DecodePng(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+  cairo_surface_t* s = decoded.get();
   EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
   cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(s),
                                                      cairo_image_surface_get_height(s));
@@ -86,7 +78,6 @@ TBytes Decode(const TBytes& png) {
   const unsigned char* data = cairo_image_surface_get_data(argb);
   TBytes pixels(data, data + cairo_image_surface_get_stride(argb) * cairo_image_surface_get_height(argb));
   cairo_surface_destroy(argb);
-  cairo_surface_destroy(s);
   return pixels;
 }
 
