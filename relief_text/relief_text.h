@@ -19,8 +19,8 @@
 // - Angle recomputes AngleCos and AngleSin, forces left alignment when not 0, and asks
 //   for a deferred repaint.
 // EffectStyle, ColourScheme and AsButton ask for no repaint of their own; the values they
-// change ask for theirs. Repaints follow the host contract (host/control.h): nothing
-// happens while the label has no parent surface.
+// change ask for theirs. Repaints follow the host contract (host/controls/control.h):
+// nothing happens while the label has no parent surface.
 //
 // With AsButton set, the mouse hooks switch between esRaised and esSunken:
 //   raised --left press, enabled--------------------> sunk

@@ -1,5 +1,5 @@
 #pragma once
-// Reading a text form description (host/form_lexer.h gives the tokens):
+// Reading a text form description (host/streaming/form_lexer.h gives the tokens):
 //
 //   object Form1: TForm1            the root: a form class
 //     Left = 200                    Name = value, in stored order
@@ -13,8 +13,9 @@
 // control, the nearest enclosing form or windowed control as parent; it is named, stored
 // into the root's published field of that name, and its values are applied in stored
 // order through the property writers (the setters) while it is csLoading and csReading.
-// When everything is read, the root is scaled to the screen (host/form_scaling.h), then
-// Loaded() runs for the root and every component in creation order and csLoading ends.
+// When everything is read, the root is scaled to the screen
+// (host/streaming/form_scaling.h), then Loaded() runs for the root and every component in
+// creation order and csLoading ends.
 // A value that scaling would push outside its type fails the read like a malformed
 // description, at the position of the object it belongs to.
 //

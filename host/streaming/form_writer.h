@@ -1,10 +1,12 @@
 #pragma once
-// Writing a live form as a text form description (the format host/form_reader.h reads).
+// Writing a live form as a text form description (the format
+// host/streaming/form_reader.h reads).
 //
 // The root is written with its owned components in creation order, one level deep. Each
 // object's properties are written in published order, each only when its stored condition
-// holds and its value differs from the declared default (host/property_table.h); a
-// sub-object (the font) is written as dotted names, each sub-property by its own rule.
+// holds and its value differs from the declared default
+// (host/streaming/property_table.h); a sub-object (the font) is written as dotted names,
+// each sub-property by its own rule.
 // Strings are quoted, with '' for a quote and #n for control characters; colours are
 // written by name where they have one, else as a signed integer; sets as [a, b].
 
