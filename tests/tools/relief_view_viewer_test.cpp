@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "support/files.h"
 
@@ -204,6 +205,95 @@ TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
   ASSERT_NE(viewer.Selected(), nullptr) << "the selection is kept by name";
   EXPECT_EQ(viewer.Selected()->Caption(), "Brass");
   EXPECT_EQ(viewer.Title().find(":3:1:"), std::string::npos) << viewer.Title();
+}
+
+// Whatever way the edit on disk fails to load, the viewer's save leaves it alone; only a
+// FORM that is gone is written anew.
+TEST_F(Viewer, ASaveNeverOverwritesAFileThatDidNotLoad) {
+  namespace fs = std::filesystem;
+  struct TCase {
+    const char* What;
+    std::function<void(const std::string& path)> Put;
+    bool Saves;
+  };
+  const TCase cases[] = {
+      {"a NUL byte", [](auto& path) { WriteFile(path, std::string("object Form1: TForm1\n\0end\n", 26)); }, false},
+      {"a line over 64 KiB",
+       [](auto& path) {
+         WriteFile(path, "object Form1: TForm1\n  Caption = '" + std::string(70000, 'x') + "'\nend\n");
+       },
+       false},
+      {"more than 64 MiB",
+       [](auto& path) {
+         WriteFile(path, "object Form1: TForm1\n");
+         fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+       },
+       false},
+      {"a folder in FORM's place, which cannot be read at all",
+       [](auto& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       },
+       false},
+      {"a description that does not parse", [](auto& path) { WriteFile(path, "object Form1: TForm1\n  Left =\n"); },
+       false},
+      {"no FORM any more", [](auto& path) { fs::remove(path); }, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    fs::remove_all(Path);
+    WriteFile(Path, Slurp(FORM1_TXT));
+    TViewer viewer(Path);
+    ASSERT_TRUE(viewer.Open());
+    Click(viewer, *Label(viewer, "ReliefText3"));
+    TStderrCapture err;
+    c.Put(Path);
+    viewer.Reload();
+    const bool wasFile = fs::is_regular_file(Path);
+    const std::uintmax_t size = wasFile ? fs::file_size(Path) : 0;
+    const std::string before = wasFile && size < (1u << 20) ? Slurp(Path) : "";
+    Char(viewer, 'e');
+    EXPECT_EQ(viewer.Save(), c.Saves);
+    err.Restore();
+    if (c.Saves) {
+      EXPECT_NE(Slurp(Path).find("csGold"), std::string::npos) << "written anew";
+      continue;
+    }
+    EXPECT_NE(viewer.Title().find("not saved: " + Path), std::string::npos) << viewer.Title();
+    EXPECT_EQ(fs::is_regular_file(Path), wasFile);
+    if (wasFile) {
+      EXPECT_EQ(fs::file_size(Path), size);
+      if (size < (1u << 20)) {
+        EXPECT_EQ(Slurp(Path), before);
+      }
+    }
+  }
+}
+
+TEST_F(Viewer, AFormThatIsALinkIsReadThroughTheLinkAsItIsNow) {
+  namespace fs = std::filesystem;
+  std::string text = Slurp(FORM1_TXT);
+  WriteFile(Dir + "/gold.txt", text);
+  text.replace(text.find("Caption = 'Gold'"), 16, "Caption = 'Brass'");
+  WriteFile(Dir + "/brass.txt", text);
+  fs::remove(Path);
+  fs::create_symlink("gold.txt", Path);
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  EXPECT_EQ(Label(viewer, "ReliefText3")->Caption(), "Gold");
+  // The link is replaced by one to another file, as `ln -sf` does.
+  fs::remove(Path);
+  fs::create_symlink("brass.txt", Path);
+  viewer.Reload();
+  EXPECT_EQ(Label(viewer, "ReliefText3")->Caption(), "Brass");
+  // A save replaces the file the link now names, and the link stays.
+  Click(viewer, *Label(viewer, "ReliefText3"));
+  Char(viewer, 'e');
+  ASSERT_TRUE(viewer.Save()) << viewer.Title();
+  EXPECT_TRUE(fs::is_symlink(Path));
+  EXPECT_EQ(Slurp(Dir + "/gold.txt"), Slurp(FORM1_TXT));
+  EXPECT_NE(Slurp(Dir + "/brass.txt"), text);
+  EXPECT_NE(Slurp(Dir + "/brass.txt").find("Brass"), std::string::npos);
 }
 
 TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten) {

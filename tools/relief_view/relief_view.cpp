@@ -41,10 +41,10 @@ void Report(const std::string& line) {
   std::fflush(stderr);
 }
 
-std::string Resolved(const std::string& path) {
+// True when nothing is at path, or a symbolic link there names nothing.
+bool Missing(const std::string& path) {
   std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::canonical(path, error);
-  return error ? path : resolved.string();
+  return !std::filesystem::exists(path, error) && !error;
 }
 
 }  // namespace
@@ -59,8 +59,7 @@ class TViewer::TFormKeeper final : public host::TComponent, public host::TFormOw
   }
 };
 
-TViewer::TViewer(std::string path)
-    : FPath(std::move(path)), FFile(Resolved(FPath)), FName(std::filesystem::path(FPath).filename().string()) {}
+TViewer::TViewer(std::string path) : FPath(std::move(path)), FName(std::filesystem::path(FPath).filename().string()) {}
 
 TViewer::~TViewer() {
   if (FForm) FForm->SetDesigner(nullptr);
@@ -89,7 +88,7 @@ TViewer::TLoaded TViewer::LoadText(const std::string& text) {
 
 bool TViewer::Open() {
   std::string text, error;
-  if (!ReadWholeFile(FFile, text, error)) {
+  if (!ReadWholeFile(FPath, text, error)) {
     Report("relief-view: " + error);
     return false;
   }
@@ -107,7 +106,7 @@ bool TViewer::Open() {
 
 void TViewer::Reload() {
   std::string text, error;
-  if (!ReadWholeFile(FFile, text, error)) {
+  if (!ReadWholeFile(FPath, text, error)) {
     ShowError(error);
     return;
   }
@@ -162,10 +161,17 @@ bool TViewer::Save() {
     if (FUnknownHandlers > 0)
       throw std::runtime_error(std::to_string(FUnknownHandlers) +
                                " event handler(s) this viewer does not provide would be dropped");
-    // Changes on disk that the viewer has not loaded (a broken edit) are not overwritten.
+    // Changes on disk that the viewer has not loaded are not overwritten, however the load
+    // failed: a broken edit, a file the reader refuses before parsing it (a NUL byte, a line
+    // or a whole too long), one that cannot be read at all. Only a FORM that is not there
+    // any more holds nothing to lose.
     std::string onDisk;
-    if (ReadWholeFile(FFile, onDisk, error) && onDisk != FText)
+    if (!ReadWholeFile(FPath, onDisk, error)) {
+      if (!Missing(FPath))
+        throw std::runtime_error(FPath + " cannot be loaded, so it is not overwritten (" + error + ")");
+    } else if (onDisk != FText) {
       throw std::runtime_error(FPath + " holds changes that are not loaded; fix them or save it from the editor first");
+    }
     error.clear();
     // A fresh copy never runs: only the description and the keys' changes are in it. It is
     // read as designed, not scaled to this screen, so the file keeps its own units.
@@ -185,7 +191,7 @@ bool TViewer::Save() {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error.empty() && !host::WriteFileAtomically(FFile, text, error)) error = error.empty() ? "cannot write" : error;
+  if (error.empty() && !host::WriteFileAtomically(FPath, text, error)) error = error.empty() ? "cannot write" : error;
   if (!error.empty()) {
     Report("relief-view: not saved: " + error);
     FError = "not saved: " + error;

@@ -74,8 +74,9 @@ class TViewer final : public host::TFormDesigner {
   void UpdateTitle();
   void PresentFrame(const host::TRect& frame);
 
-  std::string FPath;  // as given
-  std::string FFile;  // the file itself, symbolic links resolved
+  // As given; read and written through it each time, so that a symbolic link replaced or
+  // pointed elsewhere is followed.
+  std::string FPath;
   std::string FName;  // base name, for the title
   // Each form has an owner of its own, so that the next form, of the same name, can be
   // loaded beside it; the keeper ends the program when its form closes.
