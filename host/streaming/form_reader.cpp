@@ -1,9 +1,10 @@
 #include "host/streaming/form_reader.h"
 
+#include <algorithm>
 #include <vector>
 
-#include "host/streaming/class_registry.h"
 #include "host/core/color.h"
+#include "host/streaming/class_registry.h"
 #include "host/streaming/form_scaling.h"
 #include "host/streaming/resource.h"
 
@@ -17,19 +18,137 @@ struct TRawValue {
   std::vector<TToken> Items;
 };
 
+// "object NAME: CLASS", the header of an object.
+struct TObjectHeader {
+  TToken Open, Name, ClassName;
+};
+
+// "Name = value" read but not yet applied: the property reached by the dotted name walked
+// from the object it was read for, and where it stands in published order (its row's
+// index in each table walked, so a sub-object's property sorts with its object).
+struct TPropertyAssignment {
+  TPersistent* Target = nullptr;
+  const TPropInfo* Row = nullptr;
+  std::string Path;  // the dotted name as the tables spell it: "Font.Height"
+  TRawValue Value;
+  std::vector<std::size_t> Position;
+};
+
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+[[noreturn]] void Fail(const TToken& at, const std::string& message) { throw EFormError(at.Pos, message); }
+
+TToken Expect(TFormLexer& lexer, char symbol, const std::string& message) {
+  TToken t = lexer.Next();
+  if (!t.Is(symbol)) Fail(t, message);
+  return t;
+}
+
+TToken ExpectIdent(TFormLexer& lexer, const std::string& message) {
+  TToken t = lexer.Next();
+  if (t.Kind != tkIdent) Fail(t, message);
+  return t;
+}
+
+// Reads "object NAME: CLASS" of an object nested depth levels deep (the root is 1).
+TObjectHeader ReadObjectHeader(TFormLexer& lexer, int depth) {
+  TObjectHeader h;
+  h.Open = lexer.Next();
+  if (h.Open.IsWord("end")) Fail(h.Open, "'end' without a matching 'object'");
+  if (!h.Open.IsWord("object")) Fail(h.Open, "expected 'object'");
+  if (depth > kMaxObjectDepth)
+    Fail(h.Open, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+  h.Name = ExpectIdent(lexer, "expected a component name after 'object'");
+  Expect(lexer, ':', "expected ':' after the component name");
+  h.ClassName = ExpectIdent(lexer, "expected a class name after ':'");
+  return h;
+}
+
+TRawValue ReadValue(TFormLexer& lexer) {
+  TRawValue v;
+  v.First = lexer.Next();
+  if (v.First.Is('[')) {
+    v.IsSet = true;
+    if (lexer.Peek().Is(']')) {
+      lexer.Next();
+      return v;
+    }
+    for (;;) {
+      v.Items.push_back(ExpectIdent(lexer, "expected a set element name"));
+      TToken sep = lexer.Next();
+      if (sep.Is(']')) return v;
+      if (!sep.Is(',')) Fail(sep, "expected ',' or ']' in a set");
+    }
+  }
+  if ((v.First.Kind != tkIdent && v.First.Kind != tkInteger && v.First.Kind != tkString) || v.First.IsWord("end") ||
+      v.First.IsWord("object"))
+    Fail(v.First, "expected a value after '='");
+  return v;
+}
+
+// Reads "Name = value" for object, whose properties table lists: the dotted name is
+// walked down the sub-objects once, here, and the value read as written.
+TPropertyAssignment ReadAssignment(TFormLexer& lexer, TPersistent& object, const TPropertyTable& table) {
+  TToken name = lexer.Next();
+  TPropertyAssignment a;
+  a.Target = &object;
+  const TPropertyTable* rows = &table;
+  a.Row = rows->Find(name.Text);
+  if (!a.Row) Fail(name, "unknown property '" + name.Text + "' of " + object.ClassName());
+  a.Path = a.Row->Name;
+  a.Position.push_back(static_cast<std::size_t>(a.Row - rows->Rows().data()));
+  while (lexer.Peek().Is('.')) {
+    lexer.Next();
+    if (a.Row->Type->Kind != pkObject) Fail(name, "'" + a.Path + "' has no properties of its own");
+    TToken part = ExpectIdent(lexer, "expected a property name after '.'");
+    a.Target = a.Row->Object(*a.Target);
+    rows = a.Row->ObjectProperties;
+    a.Row = rows->Find(part.Text);
+    if (!a.Row) Fail(part, "unknown property '" + part.Text + "' of " + a.Target->ClassName());
+    a.Path += "." + a.Row->Name;
+    a.Position.push_back(static_cast<std::size_t>(a.Row - rows->Rows().data()));
+    name = part;
+  }
+  if (a.Row->Type->Kind == pkObject) Fail(name, "expected '.' and a property of " + Quote(a.Path));
+  Expect(lexer, '=', "expected '=' after property name");
+  a.Value = ReadValue(lexer);
+  return a;
+}
+
+int IndexOf(const std::vector<std::string>& names, std::string_view name) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (SameText(names[i], name)) return static_cast<int>(i);
+  return -1;
+}
+
+std::string Join(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
+  return s;
+}
+
+bool IsIdentifier(std::string_view s) {
+  auto letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; };
+  if (s.empty() || !letter(s[0])) return false;
+  for (const char ch : s)
+    if (!letter(ch) && !(ch >= '0' && ch <= '9')) return false;
+  return true;
+}
+
+// Applies what a description says to root and its components: names, values, events
+// bound to root's methods and references to its components.
 class TFormReader {
  public:
-  TFormReader(TForm& root, std::string_view text, std::string_view source, const TFormReadOptions& options)
-      : FRoot(root), FLexer(text, source), FOptions(options) {}
+  TFormReader(TForm& root, const TFormReadOptions& options) : FRoot(root), FOptions(options) {}
 
-  // Reads the description into FRoot, then scales it and ends its loading.
-  void Read() {
+  // Reads the rest of the description whose root header was just read from lexer into
+  // FRoot, then scales it and ends its loading.
+  void Read(TFormLexer& lexer, const TObjectHeader& header) {
+    FLexer = &lexer;
     try {
       FRoot.SetComponentStateFlag(csLoading, true);
       FRoot.SetComponentStateFlag(csReading, true);
-      ReadRoot();
+      ReadRoot(header);
       FRoot.SetComponentStateFlag(csReading, false);
       Scale();
     } catch (...) {
@@ -46,15 +165,49 @@ class TFormReader {
     }
   }
 
-  // Reads exactly one "Name = value" of the text into component, a component of FRoot.
-  void ReadAssignment(TComponent& component) {
+  // ApplyPropertyValues: see form_reader.h.
+  void ApplyValues(TComponent& component, const std::vector<std::string>& values, std::string_view source) {
     FRootClass = FindClass(FRoot.ClassName());
     const TComponentClass* cls = FindClass(component.ClassName());
-    const TToken& first = FLexer.Peek();
-    if (!FRootClass) Fail(first, "class " + std::string(FRoot.ClassName()) + " is not registered");
-    if (!cls) Fail(first, "class " + std::string(component.ClassName()) + " is not registered");
-    if (first.Kind != tkIdent) Fail(first, "expected a property name");
-    ReadProperty(component, *cls->Properties, true);
+    struct TPending {
+      TPropertyAssignment Assignment;
+      std::size_t Index;
+    };
+    std::vector<TPending> pending;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      try {
+        TFormLexer lexer(values[i], source);
+        const TToken& first = lexer.Peek();
+        if (!FRootClass) Fail(first, "class " + std::string(FRoot.ClassName()) + " is not registered");
+        if (!cls) Fail(first, "class " + std::string(component.ClassName()) + " is not registered");
+        if (first.Kind != tkIdent) Fail(first, "expected a property name");
+        pending.push_back({ReadAssignment(lexer, component, *cls->Properties), i});
+        if (lexer.Peek().Kind != tkEnd) Fail(lexer.Peek(), "expected the end of the value");
+      } catch (const EFormError& e) {
+        throw EPropertyValueError(e, i);
+      }
+    }
+    std::stable_sort(pending.begin(), pending.end(), [](const TPending& a, const TPending& b) {
+      return a.Assignment.Position < b.Assignment.Position;
+    });
+    component.SetComponentStateFlag(csLoading, true);
+    component.SetComponentStateFlag(csReading, true);
+    for (const TPending& p : pending) {
+      try {
+        Apply(p.Assignment);
+      } catch (const EFormError& e) {
+        component.SetComponentStateFlag(csReading, false);
+        component.SetComponentStateFlag(csLoading, false);
+        throw EPropertyValueError(e, p.Index);
+      } catch (...) {
+        component.SetComponentStateFlag(csReading, false);
+        component.SetComponentStateFlag(csLoading, false);
+        throw;
+      }
+    }
+    component.SetComponentStateFlag(csReading, false);
+    component.Loaded();
+    component.SetComponentStateFlag(csLoading, false);
   }
 
  private:
@@ -71,35 +224,16 @@ class TFormReader {
     }
   }
 
-  [[noreturn]] static void Fail(const TToken& at, const std::string& message) { throw EFormError(at.Pos, message); }
-
-  TToken Expect(char symbol, const std::string& message) {
-    TToken t = FLexer.Next();
-    if (!t.Is(symbol)) Fail(t, message);
-    return t;
-  }
-
-  TToken ExpectIdent(const std::string& message) {
-    TToken t = FLexer.Next();
-    if (t.Kind != tkIdent) Fail(t, message);
-    return t;
-  }
-
-  void ReadRoot() {
-    TToken first = FLexer.Next();
-    if (first.IsWord("end")) Fail(first, "'end' without a matching 'object'");
-    if (!first.IsWord("object")) Fail(first, "expected 'object'");
-    FRootPos = first.Pos;
-    TToken name = ExpectIdent("expected a component name after 'object'");
-    Expect(':', "expected ':' after the component name");
-    TToken className = ExpectIdent("expected a class name after ':'");
+  void ReadRoot(const TObjectHeader& header) {
+    FRootPos = header.Open.Pos;
+    const TToken& className = header.ClassName;
     if (!SameText(className.Text, FRoot.ClassName()))
       Fail(className, "expected an object of class " + std::string(FRoot.ClassName()) + ", not " + className.Text);
     FRootClass = FindClass(FRoot.ClassName());
     if (!FRootClass) Fail(className, "class " + className.Text + " is not registered");
-    SetName(FRoot, name);
-    ReadBody(FRoot, *FRootClass->Properties, &FRoot, first, name, 1);
-    TToken after = FLexer.Next();
+    SetName(FRoot, header.Name);
+    ReadBody(FRoot, *FRootClass->Properties, &FRoot, header, 1);
+    TToken after = FLexer->Next();
     if (after.IsWord("end")) Fail(after, "'end' without a matching 'object'");
     if (after.Kind != tkEnd) Fail(after, "expected the end of input after the root object");
   }
@@ -121,30 +255,22 @@ class TFormReader {
     }
   }
 
-  static bool IsIdentifier(std::string_view s) {
-    auto letter = [](char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_'; };
-    if (s.empty() || !letter(s[0])) return false;
-    for (const char ch : s)
-      if (!letter(ch) && !(ch >= '0' && ch <= '9')) return false;
-    return true;
-  }
-
   // Properties and owned objects up to the matching 'end'.
-  void ReadBody(TComponent& c, const TPropertyTable& table, TWinControl* container, const TToken& open,
-                const TToken& name, int depth) {
+  void ReadBody(TComponent& c, const TPropertyTable& table, TWinControl* container, const TObjectHeader& header,
+                int depth) {
     for (;;) {
-      const TToken& t = FLexer.Peek();
+      const TToken& t = FLexer->Peek();
       if (t.Kind == tkEnd)
-        Fail(t, "expected 'end' for object '" + name.Text + "' opened at " + std::to_string(open.Pos.Line) + ":" +
-                    std::to_string(open.Pos.Column));
+        Fail(t, "expected 'end' for object '" + header.Name.Text + "' opened at " +
+                    std::to_string(header.Open.Pos.Line) + ":" + std::to_string(header.Open.Pos.Column));
       if (t.IsWord("end")) {
-        FLexer.Next();
+        FLexer->Next();
         return;
       }
       if (t.IsWord("object")) {
         ReadChild(container, depth + 1);
       } else if (t.Kind == tkIdent) {
-        ReadProperty(c, table);
+        Apply(ReadAssignment(*FLexer, c, table));
       } else {
         Fail(t, "expected a property name, 'object' or 'end'");
       }
@@ -152,92 +278,35 @@ class TFormReader {
   }
 
   void ReadChild(TWinControl* container, int depth) {
-    TToken open = FLexer.Next();
-    if (depth > kMaxObjectDepth)
-      Fail(open, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
-    TToken name = ExpectIdent("expected a component name after 'object'");
-    Expect(':', "expected ':' after the component name");
-    TToken className = ExpectIdent("expected a class name after ':'");
+    const TObjectHeader header = ReadObjectHeader(*FLexer, depth);
+    const TToken& className = header.ClassName;
     const TComponentClass* cls = FindClass(className.Text);
     if (!cls) Fail(className, "unknown class '" + className.Text + "'");
     TComponent* c = cls->Create(&FRoot);
     FCreated.push_back(c);
-    FCreatedPos.push_back(open.Pos);
+    FCreatedPos.push_back(header.Open.Pos);
     c->SetComponentStateFlag(csLoading, true);
     c->SetComponentStateFlag(csReading, true);
     if (dynamic_cast<TForm*>(c)) Fail(className, "a form cannot be owned by another component");
-    SetName(*c, name);
+    SetName(*c, header.Name);
     if (auto* control = dynamic_cast<TControl*>(c)) control->SetParent(container);
-    if (const TPublishedField* field = FRootClass->FindField(name.Text)) {
+    if (const TPublishedField* field = FRootClass->FindField(header.Name.Text)) {
       if (!field->Assign(FRoot, c))
         Fail(className, "field '" + field->Name + "' of " + FRootClass->Name + " cannot hold a " + className.Text);
     }
     auto* win = dynamic_cast<TWinControl*>(c);
-    ReadBody(*c, *cls->Properties, win ? win : container, open, name, depth);
+    ReadBody(*c, *cls->Properties, win ? win : container, header, depth);
     c->SetComponentStateFlag(csReading, false);
   }
 
-  // Reads "Name = value" and applies it; wholeText: the value must end the text, which is
-  // checked before anything is applied.
-  void ReadProperty(TPersistent& object, const TPropertyTable& table, bool wholeText = false) {
-    TToken name = FLexer.Next();
-    TPersistent* target = &object;
-    const TPropertyTable* rows = &table;
-    std::string className = object.ClassName();
-    const TPropInfo* row = rows->Find(name.Text);
-    if (!row) Fail(name, "unknown property '" + name.Text + "' of " + className);
-    std::string path = row->Name;
-    while (FLexer.Peek().Is('.')) {
-      FLexer.Next();
-      if (row->Type->Kind != pkObject) Fail(name, "'" + path + "' has no properties of its own");
-      TToken part = ExpectIdent("expected a property name after '.'");
-      target = row->Object(*target);
-      rows = row->ObjectProperties;
-      className = target->ClassName();
-      row = rows->Find(part.Text);
-      if (!row) Fail(part, "unknown property '" + part.Text + "' of " + className);
-      path += "." + row->Name;
-      name = part;
-    }
-    if (row->Type->Kind == pkObject) Fail(name, "expected '.' and a property of " + Quote(path));
-    Expect('=', "expected '=' after property name");
-    const TRawValue value = ReadValue();
-    if (wholeText && FLexer.Peek().Kind != tkEnd) Fail(FLexer.Peek(), "expected the end of the value");
-    Apply(*target, *row, path, value);
-  }
-
-  TRawValue ReadValue() {
-    TRawValue v;
-    v.First = FLexer.Next();
-    if (v.First.Is('[')) {
-      v.IsSet = true;
-      if (FLexer.Peek().Is(']')) {
-        FLexer.Next();
-        return v;
-      }
-      for (;;) {
-        v.Items.push_back(ExpectIdent("expected a set element name"));
-        TToken sep = FLexer.Next();
-        if (sep.Is(']')) return v;
-        if (!sep.Is(',')) Fail(sep, "expected ',' or ']' in a set");
-      }
-    }
-    if ((v.First.Kind != tkIdent && v.First.Kind != tkInteger && v.First.Kind != tkString) || v.First.IsWord("end") ||
-        v.First.IsWord("object"))
-      Fail(v.First, "expected a value after '='");
-    return v;
-  }
-
-  static int IndexOf(const std::vector<std::string>& names, std::string_view name) {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (SameText(names[i], name)) return static_cast<int>(i);
-    return -1;
-  }
-
-  void Apply(TPersistent& target, const TPropInfo& row, const std::string& path, const TRawValue& v) {
+  // Checks a value read for its property and writes it through the property's setter.
+  void Apply(const TPropertyAssignment& a) {
+    TPersistent& target = *a.Target;
+    const TPropInfo& row = *a.Row;
+    const TRawValue& v = a.Value;
     const TPropertyType& type = *row.Type;
     const TToken& t = v.First;
-    const std::string expected = " for " + path + " (" + type.Name + ")";
+    const std::string expected = " for " + a.Path + " (" + type.Name + ")";
     if (v.IsSet && type.Kind != pkSet) Fail(t, "a set is not a value" + expected);
     TPropValue value;
     switch (type.Kind) {
@@ -303,19 +372,13 @@ class TFormReader {
         return;
       }
       case pkObject:
-        Fail(t, "expected '.' and a property of " + Quote(path));
+        Fail(t, "expected '.' and a property of " + Quote(a.Path));
     }
     try {
       row.Set(target, value);
     } catch (const EComponentError& e) {
       Fail(t, e.what());
     }
-  }
-
-  static std::string Join(const std::vector<std::string>& names) {
-    std::string s;
-    for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
-    return s;
   }
 
   // Undoes a failed read: the root's fields let go of the new components, which are
@@ -331,45 +394,41 @@ class TFormReader {
   }
 
   TForm& FRoot;
-  TFormLexer FLexer;
   const TFormReadOptions& FOptions;
+  TFormLexer* FLexer = nullptr;  // the description being read
   const TComponentClass* FRootClass = nullptr;
   std::vector<TComponent*> FCreated;
   std::vector<TSourcePos> FCreatedPos;  // where each of FCreated begins
   TSourcePos FRootPos;
 };
 
-// The registered class the root object names, read ahead of the real read.
-const TComponentClass& RootClass(std::string_view text, std::string_view source) {
-  TFormLexer lexer(text, source);
-  TToken first = lexer.Next();
-  if (first.IsWord("end")) throw EFormError(first.Pos, "'end' without a matching 'object'");
-  if (!first.IsWord("object")) throw EFormError(first.Pos, "expected 'object'");
-  TToken name = lexer.Next();
-  if (name.Kind != tkIdent) throw EFormError(name.Pos, "expected a component name after 'object'");
-  TToken colon = lexer.Next();
-  if (!colon.Is(':')) throw EFormError(colon.Pos, "expected ':' after the component name");
-  TToken className = lexer.Next();
-  if (className.Kind != tkIdent) throw EFormError(className.Pos, "expected a class name after ':'");
-  const TComponentClass* cls = FindClass(className.Text);
-  if (!cls) throw EFormError(className.Pos, "unknown class '" + className.Text + "'");
-  if (cls->IsForm) return *cls;
-  throw EFormError(className.Pos, "the root object must be a form, not a " + className.Text);
-}
-
 }  // namespace
 
+EPropertyValueError::EPropertyValueError(const EFormError& error, std::size_t index)
+    : EFormError(error), Index(index) {}
+
 void ReadForm(TForm& root, std::string_view text, std::string_view sourceName, const TFormReadOptions& options) {
-  TFormReader(root, text, sourceName, options).Read();
+  TFormLexer lexer(text, sourceName);
+  const TObjectHeader header = ReadObjectHeader(lexer, 1);
+  TFormReader(root, options).Read(lexer, header);
 }
 
-void ReadPropertyValue(TForm& root, TComponent& component, std::string_view text, std::string_view sourceName) {
-  TFormReader(root, text, sourceName, {}).ReadAssignment(component);
+void ApplyPropertyValues(TForm& root, TComponent& component, const std::vector<std::string>& values,
+                         std::string_view sourceName) {
+  const TFormReadOptions options;
+  TFormReader(root, options).ApplyValues(component, values, sourceName);
 }
 
 std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName, const TFormReadOptions& options) {
-  std::unique_ptr<TForm> form(static_cast<TForm*>(RootClass(text, sourceName).Create(options.Owner)));
-  ReadForm(*form, text, sourceName, options);
+  TFormLexer lexer(text, sourceName);
+  const TObjectHeader header = ReadObjectHeader(lexer, 1);
+  // The root is made by the class the header names, then read on from the same tokens.
+  const TToken& className = header.ClassName;
+  const TComponentClass* cls = FindClass(className.Text);
+  if (!cls) Fail(className, "unknown class '" + className.Text + "'");
+  if (!cls->IsForm) Fail(className, "the root object must be a form, not a " + className.Text);
+  std::unique_ptr<TForm> form(static_cast<TForm*>(cls->Create(options.Owner)));
+  TFormReader(*form, options).Read(lexer, header);
   return form;
 }
 

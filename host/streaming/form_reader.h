@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/controls/form.h"
 #include "host/streaming/form_lexer.h"
@@ -53,12 +54,30 @@ void ReadForm(TForm& root, std::string_view text, std::string_view sourceName, c
 // Creates the root by the class the description names and reads the description into it.
 std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceName,
                                 const TFormReadOptions& options = {});
-// Applies one value written as in a description, "Name = value" (a dotted name reaches a
-// sub-object: "Font.Style = [fsBold]"), to component, which is root or one of root's
-// components: checked, and written through the property's setter, as the reader applies a
-// stored value (an event binds to a method of root's class). Throws EFormError, at
-// sourceName, line 1, when the text is anything but one such assignment.
-void ReadPropertyValue(TForm& root, TComponent& component, std::string_view text, std::string_view sourceName);
+// Applies values written as in a description to component, as the reader applies the
+// values stored with an object, so that a component built in code (a caption from the
+// command line, a job of a batch, an edit in a designer) ends up as a description would
+// leave it:
+// - each value is "Name = value", a dotted name reaching a sub-object ("Font.Style =
+//   [fsBold]"); every one is read and checked for its form first, and nothing is applied
+//   while one is malformed;
+// - they are applied in component's published order, whatever order they are given in
+//   (ColourScheme after ColourHighlight, Font.Color after ColourScheme), values of one
+//   property in the order given, each through the property's setter while component is
+//   csLoading and csReading; an event binds to a method of root's class;
+// - then csReading ends, Loaded() runs and csLoading ends.
+// component is root or one of root's components; values are checked against its class's
+// table, which must be registered. Throws EPropertyValueError, at sourceName, line 1, for
+// the first value that fails, in the order above: then the values applied before it stay
+// applied and component is left out of its loading states without Loaded(). Exceptions
+// of the setters themselves go on to the caller as they are.
+class EPropertyValueError : public EFormError {
+ public:
+  EPropertyValueError(const EFormError& error, std::size_t index);
+  std::size_t Index;  // the failing value's place in the list given
+};
+void ApplyPropertyValues(TForm& root, TComponent& component, const std::vector<std::string>& values,
+                         std::string_view sourceName);
 // ReadForm from the named resource; the resource name is the source name. Throws
 // std::runtime_error when there is no such resource.
 void ReadFormResource(TForm& root, std::string_view resourceName);

@@ -2,32 +2,11 @@
 
 #include <stdexcept>
 
-#include "host/streaming/class_registry.h"
 #include "host/core/color.h"
+#include "host/streaming/class_registry.h"
 
 namespace host {
 namespace {
-
-std::string QuoteString(const std::string& text) {
-  if (text.empty()) return "''";
-  std::string out;
-  bool quoted = false;
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      if (quoted) out += '\'';
-      quoted = false;
-      out += '#' + std::to_string(u);
-    } else {
-      if (!quoted) out += '\'';
-      quoted = true;
-      out += c;
-      if (c == '\'') out += '\'';
-    }
-  }
-  if (quoted) out += '\'';
-  return out;
-}
 
 std::string FormatValue(const TPropInfo& row, const TPersistent& object) {
   const TPropertyType& type = *row.Type;
@@ -91,6 +70,27 @@ void WriteObject(std::string& out, const TComponent& c, const std::string& inden
 }
 
 }  // namespace
+
+std::string QuoteString(std::string_view text) {
+  if (text.empty()) return "''";
+  std::string out;
+  bool quoted = false;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      if (quoted) out += '\'';
+      quoted = false;
+      out += '#' + std::to_string(u);
+    } else {
+      if (!quoted) out += '\'';
+      quoted = true;
+      out += c;
+      if (c == '\'') out += '\'';
+    }
+  }
+  if (quoted) out += '\'';
+  return out;
+}
 
 std::string WriteForm(const TComponent& root) {
   std::string out;

@@ -11,6 +11,7 @@
 // written by name where they have one, else as a signed integer; sets as [a, b].
 
 #include <string>
+#include <string_view>
 
 #include "host/core/component.h"
 
@@ -20,5 +21,8 @@ namespace host {
 // has no name, or a stored value lies outside its enumeration (as only code can set it);
 // the message names the component and the property.
 std::string WriteForm(const TComponent& root);
+// text as a description writes a string, which reads back as exactly these bytes:
+// quoted parts with '' for a quote, joined with #n for control characters ('a'#13#10'b').
+std::string QuoteString(std::string_view text);
 
 }  // namespace host

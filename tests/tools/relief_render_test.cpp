@@ -479,6 +479,8 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
        "relief-render: --set 'Font.Style=fsBold': expected a set in brackets for Font.Style (TFontStyles)" + kTry},
       {"TwoValuesInOne", "--caption x --set 'Angle=3 Left=2' -o x.png",
        "relief-render: --set 'Angle=3 Left=2': expected the end of the value" + kTry},
+      {"CaptionNotUtf8", "--caption \"$(printf 'a\\377')\" -o x.png",
+       "relief-render: --caption: invalid UTF-8 in string" + kTry},
       {"AutoSize", "--caption x --set AutoSize=True -o x.png",
        "relief-render: --set AutoSize=True: the caption's bounds are fitted to its relief already" + kTry},
       {"DirectoryAsForm", ". --dump-state",

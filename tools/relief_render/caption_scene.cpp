@@ -1,8 +1,8 @@
 // The caption mode: one TReliefText on a form of its own, sized so the picture fits it.
 //
 // The label is built as a form description builds it: created with the form as owner and
-// parent, then --caption's text and the --set values applied while it is reading, in the
-// label's published order (so a later property overrides an earlier one as in a
+// parent, then --caption's text and the --set values applied by host::ApplyPropertyValues,
+// in the label's published order (so a later property overrides an earlier one as in a
 // description: ColourScheme after ColourHighlight, Font.Color after ColourScheme). Repeated
 // values of one property apply in the order given.
 //
@@ -17,50 +17,18 @@
 #include <cairo.h>
 #include <host/core/color.h>
 #include <host/streaming/form_reader.h>
-#include <host/streaming/property_table.h>
+#include <host/streaming/form_writer.h>
 #include <relief_text/relief_text.h>
-#include <relief_text/relief_text_properties.h>
 
 #include <algorithm>
-#include <tuple>
+#include <string>
+#include <vector>
 
 #include "scene.h"
 
 namespace relief_render {
-namespace {
 
 using relief_text::TReliefText;
-
-// Where a --set property stands in published order: its row, then its row in the
-// sub-object (Font.Height); unknown names sort last and are refused when applied.
-std::vector<std::size_t> PublishedPosition(const std::string& assignment) {
-  const std::size_t eq = assignment.find('=');
-  std::string name = assignment.substr(0, eq);
-  std::vector<std::size_t> position;
-  const host::TPropertyTable* table = &relief_text::ReliefTextProperties();
-  std::size_t start = 0;
-  while (table) {
-    const std::size_t dot = name.find('.', start);
-    std::string part = name.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    part.erase(0, part.find_first_not_of(" \t"));
-    part.erase(part.find_last_not_of(" \t") + 1);
-    const host::TPropInfo* row = table->Find(part);
-    if (!row) break;
-    position.push_back(static_cast<std::size_t>(row - table->Rows().data()));
-    table = dot == std::string::npos ? nullptr : row->ObjectProperties;
-    start = dot + 1;
-  }
-  if (position.empty()) position.push_back(relief_text::ReliefTextProperties().Rows().size());
-  return position;
-}
-
-struct TValue {
-  std::vector<std::size_t> Position;
-  std::size_t Given;       // order on the command line
-  std::string Assignment;  // --set's text; empty for --caption
-};
-
-}  // namespace
 
 TScene BuildCaptionScene(const TOptions& options) {
   TScene scene;
@@ -75,29 +43,15 @@ TScene BuildCaptionScene(const TOptions& options) {
   label->SetName("ReliefText1");
   label->SetParent(&form);
 
-  std::vector<TValue> values;
-  values.push_back({PublishedPosition("Caption="), 0, {}});
-  for (const std::string& set : options.Sets) values.push_back({PublishedPosition(set), values.size(), set});
-  std::stable_sort(values.begin(), values.end(),
-                   [](const TValue& a, const TValue& b) { return a.Position < b.Position; });
-  label->SetComponentStateFlag(host::csLoading, true);
-  label->SetComponentStateFlag(host::csReading, true);
-  for (const TValue& v : values) {
-    if (v.Assignment.empty()) {
-      label->SetCaption(*options.Caption);
-      continue;
-    }
-    try {
-      host::ReadPropertyValue(form, *label, v.Assignment, "--set");
-    } catch (const host::EFormError& e) {
-      throw EUsage("--set '" + v.Assignment + "': " + e.Message());
-    }
+  // The caption comes first, so that a --set Caption given after it wins.
+  std::vector<std::string> values{"Caption = " + host::QuoteString(*options.Caption)};
+  values.insert(values.end(), options.Sets.begin(), options.Sets.end());
+  try {
+    host::ApplyPropertyValues(form, *label, values, "--set");
+  } catch (const host::EPropertyValueError& e) {
+    if (e.Index == 0) throw EUsage("--caption: " + e.Message());
+    throw EUsage("--set '" + values[e.Index] + "': " + e.Message());
   }
-  // Loading ends as the reader ends it, through the component's public hook.
-  host::TComponent& component = *label;
-  label->SetComponentStateFlag(host::csReading, false);
-  component.Loaded();
-  label->SetComponentStateFlag(host::csLoading, false);
 
   // The picture's fit sets the label's bounds; the host label's own fit, which leaves out
   // the relief, would undo it in the saved description.

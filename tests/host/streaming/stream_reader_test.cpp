@@ -195,7 +195,7 @@ TEST(PropertyValue, OneAssignmentAppliesAsADescriptionsValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
-    ReadPropertyValue(*f, label, c.Text, "--set");
+    ApplyPropertyValues(*f, label, {c.Text}, "--set");
     EXPECT_TRUE(c.Applied());
   }
 }
@@ -219,13 +219,72 @@ TEST(PropertyValue, AnythingButOneAssignmentIsRefusedWithItsColumn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text);
     try {
-      ReadPropertyValue(*f, *f->Probe1, c.Text, "v");
+      ApplyPropertyValues(*f, *f->Probe1, {c.Text}, "v");
       ADD_FAILURE() << "accepted";
-    } catch (const EFormError& e) {
+    } catch (const EPropertyValueError& e) {
       EXPECT_STREQ(e.what(), c.Error);
+      EXPECT_EQ(e.Index, 0u);
     }
   }
   EXPECT_EQ(f->Probe1->Probe(), 7);
+}
+
+TEST(PropertyValue, ManyApplyInPublishedOrderWhileLoadingAndThenLoadedRuns) {
+  auto form = Load(kProbeForm);
+  auto* f = static_cast<TProbeForm*>(form.get());
+  TProbeLabel& label = *f->Probe1;
+  label.StateWhenSet = 0;
+  label.StateWhenLoaded = 0xFF;
+  // Given in this order, Font.Color would end ParentFont for good; in published order
+  // ParentFont comes after the font and gives the label its parent's font back.
+  ApplyPropertyValues(*f, label,
+                      {"ParentFont = True", "Caption = 'b'", "Font.Color = clRed", "Probe = 4", "Caption = 'c'"}, "v");
+  EXPECT_TRUE(label.ParentFont());
+  EXPECT_EQ(label.Font()->Color(), f->Font()->Color());
+  EXPECT_EQ(label.Caption(), "c") << "values of one property apply in the order given";
+  EXPECT_EQ(label.Probe(), 4);
+  EXPECT_EQ(label.StateWhenSet & (csReading | csLoading), csReading | csLoading);
+  EXPECT_EQ(label.StateWhenLoaded & (csReading | csLoading), csLoading);
+  EXPECT_EQ(label.ComponentState() & (csReading | csLoading), 0);
+}
+
+TEST(PropertyValue, AMalformedValueAppliesNoneAndABadOneStopsWhereItStandsInPublishedOrder) {
+  auto form = Load(kProbeForm);
+  auto* f = static_cast<TProbeForm*>(form.get());
+  TProbeLabel& label = *f->Probe1;
+  label.StateWhenLoaded = 0xFF;
+  const struct {
+    std::vector<std::string> Values;
+    std::size_t Index;
+    const char* Error;
+    int Probe;
+    const char* Caption;
+  } cases[] = {
+      // Every value is read before any is applied.
+      {{"Probe = 3", "Caption = 'x'", "Left ="}, 2, "v:1:7: expected a value after '='", 7, "one"},
+      // Probe comes before Alignment in published order, Caption after it.
+      {{"Caption = 'x'", "Probe = 3", "Alignment = taNowhere"},
+       2,
+       "v:1:13: expected one of taLeftJustify, taRightJustify, taCenter for Alignment (TAlignment)",
+       3,
+       "one"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Error);
+    label.SetProbe(7);
+    label.SetCaption("one");
+    try {
+      ApplyPropertyValues(*f, label, c.Values, "v");
+      ADD_FAILURE() << "accepted";
+    } catch (const EPropertyValueError& e) {
+      EXPECT_STREQ(e.what(), c.Error);
+      EXPECT_EQ(e.Index, c.Index);
+    }
+    EXPECT_EQ(label.Probe(), c.Probe);
+    EXPECT_EQ(label.Caption(), c.Caption);
+    EXPECT_EQ(label.ComponentState() & (csReading | csLoading), 0);
+    EXPECT_EQ(label.StateWhenLoaded, 0xFF) << "Loaded() runs only when every value applied";
+  }
 }
 
 }  // namespace
