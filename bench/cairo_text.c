@@ -4,10 +4,9 @@
  *
  *   cairo-text RUNS OUT.png
  *
- * RUNS is the file relief-bench --write-runs makes: a first line "width height r g b"
- * (the background), then one run per line, fields separated by tabs:
- * x, y, angle in radians, r, g, b, family, bold (0/1), italic (0/1), em size, baseline
- * offset, text. */
+ * RUNS is the file relief-bench --write-runs makes (its format is described there). Each
+ * run is drawn in its family, size and colour with its first cell's top-left corner at
+ * (x, y), turned about that point; the clip and the face file are not used. */
 
 #include <cairo.h>
 #include <stdio.h>
@@ -36,28 +35,29 @@ int main(int argc, char** argv) {
 
   char line[1024];
   while (fgets(line, sizeof line, in)) {
-    char* field[12];
+    enum { kFields = 17 };
+    char* field[kFields];
     int n = 0;
-    for (char* p = line; n < 12; ++n) {
+    for (char* p = line; n < kFields; ++n) {
       field[n] = p;
-      char* tab = strchr(p, n < 11 ? '\t' : '\n');
+      char* tab = strchr(p, n < kFields - 1 ? '\t' : '\n');
       if (!tab) {
-        if (n == 11) ++n;
+        if (n == kFields - 1) ++n;
         break;
       }
       *tab = '\0';
       p = tab + 1;
     }
-    if (n != 12) continue;
+    if (n != kFields) continue;
     cairo_save(cr);
     cairo_translate(cr, atof(field[0]), atof(field[1]));
     cairo_rotate(cr, -atof(field[2]));
     cairo_set_source_rgb(cr, atoi(field[3]) / 255.0, atoi(field[4]) / 255.0, atoi(field[5]) / 255.0);
-    cairo_select_font_face(cr, field[6], atoi(field[8]) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           atoi(field[7]) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, atof(field[9]));
-    cairo_move_to(cr, 0, atof(field[10]));
-    cairo_show_text(cr, field[11]);
+    cairo_select_font_face(cr, field[10], atoi(field[12]) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           atoi(field[11]) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, atof(field[13]));
+    cairo_move_to(cr, 0, atof(field[14]));
+    cairo_show_text(cr, field[16]);
     cairo_restore(cr);
   }
   fclose(in);

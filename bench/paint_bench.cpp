@@ -6,9 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <demo/form1.h>
+#include <host/graphics/paint_trace.h>
+#include <host/graphics/winapi.h>
 #include <host/host.h>
+#include <host/output/form_render.h>
 #include <relief_text/relief_text.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -50,43 +54,79 @@ void SundialTick(benchmark::State& state) {
 }
 BENCHMARK(SundialTick)->Name("sundial-tick");
 
-// The 48 runs: each label's caption at its three layer offsets in its three colours, turned
-// by its angle, drawn with cairo's own text call in the same face.
+// The 48 runs: each label's caption at its three layers, where the form's paint draws it
+// (taken from the trace of one paint) and in the layer's colour. X, Y is the top-left
+// corner of the run's first cell in the form's client area; a turned run turns about it.
+// Clip is what the paint clips the run to: the label's bounds within the client area,
+// and for a DrawText call its rectangle as well.
 struct TRun {
   double X, Y, AngleRadians;
   TRgb Colour;
+  TRect Clip;
+  HFONT Font;
   std::string Text;
 };
 
-std::vector<TRun> Runs(int& ascent, cairo_font_face_t*& face, double& size) {
+TRect Intersect(const TRect& a, const TRect& b) {
+  return TRect{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+               std::min(a.Bottom, b.Bottom)};
+}
+
+// The runs of one paint of the form, or an empty list with error set when a call cannot be
+// expressed as a run: only single lines, left-aligned at their rectangle's top, are.
+std::vector<TRun> Runs(std::string& error) {
+  TPaintTrace trace;
+  cairo_surface_destroy(RenderToImage(Form(), &trace));
+  const TRect client{0, 0, Form().ClientRect().Width(), Form().ClientRect().Height()};
   std::vector<TRun> runs;
-  for (int i = 0; i < Form().ControlCount(); ++i) {
-    auto* label = dynamic_cast<TReliefText*>(Form().Controls(i));
-    if (!label) continue;
+  std::map<std::string, double> angles;  // by control: the escapement of its last font
+  for (const TTraceRecord& r : trace.Records()) {
+    if (r.Op == opCreateFontIndirect) angles[r.Control] = CreateFontIndirect(&r.Font)->EscapementRadians();
+    if (r.Op != opDrawText && r.Op != opTextOut) continue;
+    auto* label = dynamic_cast<TReliefText*>(Form().FindComponent(r.Control));
+    if (!label) {
+      error = "a run drawn by \"" + r.Control + "\", which is no label";
+      return {};
+    }
     const HFONT font = label->Font()->Handle();
-    ascent = font->Ascent();
-    face = font->Face()->CairoFace();
-    size = font->EmPixels();
-    const TDirectionOffset h = DirectionOffset(label->DirectionHighlight());
-    const TDirectionOffset s = DirectionOffset(label->DirectionShadow());
-    const int dh = label->DepthHighlight(), ds = label->DepthShadow();
-    const int shift = std::min({dh * h.dx, dh * h.dy, ds * s.dx, ds * s.dy, 0});
-    const TPoint offsets[3] = {
-        {ds * s.dx - shift, ds * s.dy - shift}, {dh * h.dx - shift, dh * h.dy - shift}, {-shift, -shift}};
-    const TColor colours[3] = {label->ColourShadow(), label->ColourHighlight(), label->Font()->Color()};
-    for (int layer = 0; layer < 3; ++layer)
-      runs.push_back(TRun{
-          static_cast<double>(label->Left() + offsets[layer].X), static_cast<double>(label->Top() + offsets[layer].Y),
-          label->Angle() * std::numbers::pi / 180.0, ColorToRgbBytes(colours[layer]), label->Caption()});
+    const TRect bounds{label->Left(), label->Top(), label->Left() + label->Width(), label->Top() + label->Height()};
+    TRun run{0, 0, angles[r.Control], ColorToRgbBytes(r.Colour), Intersect(bounds, client), font, r.Text};
+    if (r.Op == opTextOut) {
+      run.X = label->Left() + r.X;
+      run.Y = label->Top() + r.Y;
+    } else {
+      const unsigned layout = r.Format & ~static_cast<unsigned>(DT_EXPANDTABS | DT_WORDBREAK);
+      // Word breaks come only at spaces: a caption without one, or one that fits, is one line.
+      const bool oneLine = r.Text.find(' ') == std::string::npos || font->TextWidth(r.Text) <= r.Rect.Width();
+      if (layout != (DT_LEFT | DT_TOP) || r.Text.find_first_of("\r\n\t&") != std::string::npos || !oneLine ||
+          run.AngleRadians != 0) {
+        error = label->Name() + ": a DrawText call that is not one plain line";
+        return {};
+      }
+      run.X = label->Left() + r.Rect.Left;
+      run.Y = label->Top() + r.Rect.Top;
+      run.Clip = Intersect(run.Clip, TRect{static_cast<int>(run.X), static_cast<int>(run.Y),
+                                           label->Left() + r.Rect.Right, label->Top() + r.Rect.Bottom});
+    }
+    runs.push_back(std::move(run));
   }
   return runs;
 }
 
 void CairoBaseline(benchmark::State& state) {
-  int ascent = 0;
-  cairo_font_face_t* face = nullptr;
-  double size = 0;
-  const std::vector<TRun> runs = Runs(ascent, face, size);
+  std::string error;
+  const std::vector<TRun> runs = Runs(error);
+  if (runs.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // One face and size for every run, set once, as the form's labels all share one font.
+  const HFONT font = runs.front().Font;
+  for (const TRun& run : runs)
+    if (run.Font != font) {
+      state.SkipWithError("the runs use more than one font");
+      return;
+    }
   const TRect client = Form().ClientRect();
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, client.Width(), client.Height());
   const TRgb back = ColorToRgbBytes(Form().Color());
@@ -94,14 +134,14 @@ void CairoBaseline(benchmark::State& state) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, back.R / 255.0, back.G / 255.0, back.B / 255.0);
     cairo_paint(cr);
-    cairo_set_font_face(cr, face);
-    cairo_set_font_size(cr, size);
+    cairo_set_font_face(cr, font->Face()->CairoFace());
+    cairo_set_font_size(cr, font->EmPixels());
     for (const TRun& run : runs) {
       cairo_save(cr);
       cairo_translate(cr, run.X, run.Y);
       cairo_rotate(cr, -run.AngleRadians);
       cairo_set_source_rgb(cr, run.Colour.R / 255.0, run.Colour.G / 255.0, run.Colour.B / 255.0);
-      cairo_move_to(cr, 0, ascent);
+      cairo_move_to(cr, 0, font->Ascent());
       cairo_show_text(cr, run.Text.c_str());
       cairo_restore(cr);
     }
@@ -129,28 +169,28 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// The 48 runs as cairo-text reads them: the background, then one tab-separated line per run.
+// The 48 runs as cairo-text and floor-render read them: a first line "width height r g b"
+// (the client area and its background), then one run per line, its fields separated by
+// tabs: x, y, angle in radians, r, g, b, the clip's left, top, right and bottom, family,
+// bold (0/1), italic (0/1), em size, ascent, face file, text.
 bool WriteRuns(const char* path) {
-  int ascent = 0;
-  cairo_font_face_t* face = nullptr;
-  double size = 0;
+  std::string error;
+  const std::vector<TRun> runs = Runs(error);
+  if (runs.empty()) {
+    std::fprintf(stderr, "relief-bench: %s\n", error.c_str());
+    return false;
+  }
   std::FILE* out = std::fopen(path, "w");
   if (!out) return false;
   const TRect client = Form().ClientRect();
   const TRgb back = ColorToRgbBytes(Form().Color());
   std::fprintf(out, "%d %d %d %d %d\n", client.Width(), client.Height(), back.R, back.G, back.B);
-  std::size_t at = 0;
-  const std::vector<TRun> runs = Runs(ascent, face, size);
-  for (int i = 0; i < Form().ControlCount(); ++i) {
-    auto* label = dynamic_cast<TReliefText*>(Form().Controls(i));
-    if (!label) continue;
-    const HFONT font = label->Font()->Handle();
-    for (int layer = 0; layer < 3 && at < runs.size(); ++layer, ++at) {
-      const TRun& run = runs[at];
-      std::fprintf(out, "%g\t%g\t%.17g\t%d\t%d\t%d\t%s\t%d\t%d\t%g\t%d\t%s\n", run.X, run.Y, run.AngleRadians,
-                   run.Colour.R, run.Colour.G, run.Colour.B, font->Face()->Family().c_str(), font->Face()->Bold(),
-                   font->Face()->Italic(), font->EmPixels(), font->Ascent(), run.Text.c_str());
-    }
+  for (const TRun& run : runs) {
+    const TFontFace& face = *run.Font->Face();
+    std::fprintf(out, "%g\t%g\t%.17g\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%s\t%d\t%d\t%.17g\t%d\t%s\t%s\n", run.X, run.Y,
+                 run.AngleRadians, run.Colour.R, run.Colour.G, run.Colour.B, run.Clip.Left, run.Clip.Top,
+                 run.Clip.Right, run.Clip.Bottom, face.Family().c_str(), face.Bold(), face.Italic(),
+                 run.Font->EmPixels(), run.Font->Ascent(), face.File().c_str(), run.Text.c_str());
   }
   return std::fclose(out) == 0;
 }
