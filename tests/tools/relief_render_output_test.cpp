@@ -151,4 +151,19 @@ TEST_F(ReliefRenderOutput, MessagesEscapeTheTextTheyQuote) {
   }
 }
 
+// The benchmarks' hook for loading alone: the form is read (a bad one still fails as
+// usual), then the program ends before any output is touched.
+TEST_F(ReliefRenderOutput, ExitAfterLoadReadsTheFormAndWritesNothing) {
+  Put("bad.txt", "object F: TForm\n  Left = x\nend\n");
+  std::string err;
+  EXPECT_EQ(Shell("RELIEF_EXIT_AFTER_LOAD=1 @ --save-form saved.txt --dump-state=state.json -o out.png >out.txt", &err),
+            0);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(Slurp(Dir + "/out.txt"), "");
+  EXPECT_EQ(Names(), (std::set<std::string>{"bad.txt", "out.txt"}));
+  EXPECT_EQ(Shell("RELIEF_EXIT_AFTER_LOAD=1 @ bad.txt --save-form saved.txt", &err), 2);
+  EXPECT_EQ(err, "bad.txt:2:10: expected an integer for Left (SmallInt)\n");
+  EXPECT_EQ(Names(), (std::set<std::string>{"bad.txt", "out.txt"}));
+}
+
 }  // namespace

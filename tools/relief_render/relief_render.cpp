@@ -17,6 +17,7 @@
 #include <relief_text/version.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 
 #include "command_line.h"
@@ -70,6 +71,9 @@ int Run(const TOptions& o) {
   host::SetScreenPixelsPerInch(o.PixelsPerInch);
   TScene scene = o.Caption ? BuildCaptionScene(o) : LoadFormScene(o);
   Tick(*scene.Form, o.Ticks);
+  // RELIEF_EXIT_AFTER_LOAD=1: end here, before anything is written, so that a benchmark
+  // can measure loading alone (its time and peak memory).
+  if (const char* exit = std::getenv("RELIEF_EXIT_AFTER_LOAD"); exit && *exit) return 0;
   if (o.DumpStatePath)
     WriteOutput(*o.DumpStatePath, [&](const TTextSink& sink) { WriteFormState(*scene.Form, sink); });
   if (!o.SaveFormPath.empty()) WriteOutput(o.SaveFormPath, host::WriteForm(*scene.Form));
