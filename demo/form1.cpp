@@ -50,7 +50,13 @@ void RegisterClasses() {
 
 TForm1::TForm1(host::TComponent* AOwner, TCreateNew) : host::TForm(AOwner) { RegisterClasses(); }
 
-TForm1::TForm1(host::TComponent* AOwner) : TForm1(AOwner, TCreateNew{}) { host::ReadFormResource(*this, "TFORM1"); }
+TForm1::TForm1(host::TComponent* AOwner, int pixelsPerInch) : TForm1(AOwner, TCreateNew{}) {
+  host::TFormReadOptions options;
+  options.PixelsPerInch = pixelsPerInch;
+  host::ReadFormResource(*this, "TFORM1", options);
+}
+
+TForm1::TForm1(host::TComponent* AOwner) : TForm1(AOwner, host::ScreenPixelsPerInchOf(AOwner)) {}
 
 void TForm1::Timer1Timer(host::TObject* /*Sender*/) {
   if (!lblSundial) return;  // a description of its own may leave the sundial out
@@ -59,5 +65,7 @@ void TForm1::Timer1Timer(host::TObject* /*Sender*/) {
 }
 
 TForm1* CreateForm1(host::TComponent* AOwner) { return new TForm1(AOwner); }
+
+TForm1* CreateForm1(host::TComponent* AOwner, int pixelsPerInch) { return new TForm1(AOwner, pixelsPerInch); }
 
 }  // namespace demo

@@ -13,9 +13,12 @@ struct TCreateNew {};
 
 class TForm1 : public host::TForm {
  public:
-  // Reads "TFORM1" into the new form, scaled to host::ScreenPixelsPerInch(). Throws
+  // Reads "TFORM1" into the new form, scaled to a screen of pixelsPerInch. Throws
   // host::EFormError for a bad description and host::EOutOfResources when the timer
   // cannot start; the partly built form is freed either way.
+  TForm1(host::TComponent* AOwner, int pixelsPerInch);
+  // The same, for the screen AOwner shows its forms on (host::ScreenPixelsPerInchOf): the
+  // application's, or the default without one.
   explicit TForm1(host::TComponent* AOwner);
   // An empty TForm1 whose published fields are all null.
   TForm1(host::TComponent* AOwner, TCreateNew);
@@ -50,7 +53,9 @@ class TForm1 : public host::TForm {
 void RegisterClasses();
 
 // Creates the demonstration form with its description, owned by AOwner when given (else
-// by the caller). The one path both the window program and relief-render take.
+// by the caller), for the screen AOwner shows its forms on or one of pixelsPerInch. The one
+// path both the window program and relief-render take.
 TForm1* CreateForm1(host::TComponent* AOwner);
+TForm1* CreateForm1(host::TComponent* AOwner, int pixelsPerInch);
 
 }  // namespace demo

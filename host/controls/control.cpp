@@ -10,6 +10,9 @@ namespace host {
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(new TFont()) {
   FControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FFont->OnChange = [this](TFont*) { FontChanged(); };
+  // A control made on another is for the same screen: its font sizes convert alike.
+  if (const auto* owner = dynamic_cast<const TControl*>(AOwner))
+    FFont->SetPixelsPerInch(owner->Font()->PixelsPerInch());
 }
 
 TControl::~TControl() {

@@ -20,8 +20,8 @@
 
 #include "host/core/color.h"
 #include "host/core/component.h"
-#include "host/graphics/font.h"
 #include "host/core/types.h"
+#include "host/graphics/font.h"
 
 namespace host {
 
@@ -74,6 +74,8 @@ class TControl : public TComponent {
   void SetColor(TColor value);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool value);
+  // The control's own font, made for the pixels per inch of the control that owns this
+  // one (a form's labels convert sizes as the form does), the default otherwise.
   TFont* Font() const { return FFont; }
   void SetFont(const TFont& value) { FFont->Assign(value); }
   bool ParentFont() const { return FParentFont; }

@@ -4,6 +4,11 @@
 
 namespace host {
 
+int ScreenPixelsPerInchOf(const TComponent* owner) {
+  const auto* forms = dynamic_cast<const TFormOwner*>(owner);
+  return forms ? forms->ScreenPixelsPerInch() : kDefaultPixelsPerInch;
+}
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
   FVisible = false;
   FParentColor = false;

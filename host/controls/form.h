@@ -11,8 +11,8 @@
 
 #include "host/controls/form_designer.h"
 #include "host/controls/key_message.h"
-#include "host/controls/window_backend.h"
 #include "host/controls/win_control.h"
+#include "host/controls/window_backend.h"
 
 namespace host {
 
@@ -24,15 +24,22 @@ enum TWindowState : std::uint8_t { wsNormal, wsMinimized, wsMaximized };
 
 class TForm;
 
-// An owner that wants to know when a form it owns closes (the application ends its loop
-// when the main form closes). TForm::Close() tells its owner if the owner is one.
+// An owner that shows the forms it owns: it wants to know when one closes (the application
+// ends its loop when the main form closes; TForm::Close() tells its owner if the owner is
+// one), and it knows the screen they are shown on.
 class TFormOwner {
  public:
   virtual void FormClosed(TForm* form) = 0;
+  // The pixels per inch of that screen, which a form reading its own description scales
+  // to; kDefaultPixelsPerInch unless the owner asks a screen.
+  virtual int ScreenPixelsPerInch() const { return kDefaultPixelsPerInch; }
 
  protected:
   ~TFormOwner() = default;
 };
+
+// The screen pixels per inch of owner when it is a TFormOwner, else kDefaultPixelsPerInch.
+int ScreenPixelsPerInchOf(const TComponent* owner);
 
 class TForm : public TWinControl {
  public:

@@ -3,14 +3,6 @@
 #include <cmath>
 
 namespace host {
-namespace {
-
-int gScreenPixelsPerInch = 96;
-
-}  // namespace
-
-int ScreenPixelsPerInch() { return gScreenPixelsPerInch; }
-void SetScreenPixelsPerInch(int value) { gScreenPixelsPerInch = value > 0 ? value : 96; }
 
 TFont::TFont() = default;
 
@@ -46,9 +38,13 @@ std::int64_t TFont::PointsToHeight(std::int64_t points, int pixelsPerInch) {
   return -std::llround(static_cast<double>(points) * pixelsPerInch / 72.0);
 }
 
-int TFont::Size() const { return HeightToPoints(FHeight, ScreenPixelsPerInch()); }
+int TFont::Size() const { return HeightToPoints(FHeight, FPixelsPerInch); }
 
-void TFont::SetSize(int points) { SetHeight(static_cast<int>(PointsToHeight(points, ScreenPixelsPerInch()))); }
+void TFont::SetSize(int points) { SetHeight(static_cast<int>(PointsToHeight(points, FPixelsPerInch))); }
+
+void TFont::SetPixelsPerInch(int value) {
+  if (value > 0) FPixelsPerInch = value;
+}
 
 void TFont::SetStyle(TFontStyles value) {
   if (value == FStyle) return;
@@ -106,6 +102,7 @@ void TFont::Assign(const TFont& source) {
   FPitch = source.FPitch;
   FHandle = source.FHandle;
   FColor = source.FColor;
+  FPixelsPerInch = source.FPixelsPerInch;
   Changed();
 }
 

@@ -10,16 +10,14 @@
 
 #include "host/core/color.h"
 #include "host/core/component.h"
-#include "host/graphics/font_handle.h"
 #include "host/core/types.h"
+#include "host/graphics/font_handle.h"
 
 namespace host {
 
-// The screen's pixels per inch: what TFont's Size converts with and what form reading
-// scales to (host/streaming/form_scaling.h). 96 unless set (a value below 1 sets 96); the
-// application sets it from the desktop, relief-render from --ppi.
-int ScreenPixelsPerInch();
-void SetScreenPixelsPerInch(int value);
+// The pixels per inch taken where nothing says otherwise: of a new font, of a form read
+// without a screen named (host/streaming/form_reader.h), of a screen that says none.
+constexpr int kDefaultPixelsPerInch = 96;
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using TFontStyles = TSet<TFontStyle>;
@@ -38,10 +36,16 @@ class TFont : public TPersistent {
   // Height in pixels: negative for the em height, positive for the cell height.
   int Height() const { return FHeight; }
   void SetHeight(int value);
-  // Size in points at the screen's pixels per inch: a size of p points is a height of
-  // -(p * ScreenPixelsPerInch() / 72) pixels, rounded, and Size() is that rule read back.
+  // Size in points at the font's pixels per inch: a size of p points is a height of
+  // -(p * PixelsPerInch() / 72) pixels, rounded, and Size() is that rule read back.
   int Size() const;
   void SetSize(int points);
+  // The pixels per inch of the screen the font is made for, which Size converts with:
+  // kDefaultPixelsPerInch for a new font; a control's font takes its owner's, and a form
+  // scaled to a screen gives its fonts the screen's. Setting it changes no height and draws
+  // nothing differently, so it calls no OnChange; a value below 1 is ignored.
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  void SetPixelsPerInch(int value);
   // The Size rule at any pixels per inch: the size in points of a height, and the height of
   // a size (wide enough for sizes scaled past a font's range, which callers then check).
   static int HeightToPoints(int height, int pixelsPerInch);
@@ -56,7 +60,7 @@ class TFont : public TPersistent {
   // Takes over a handle: the properties follow its logical font, and the old handle is
   // freed once no font holds it.
   void SetHandle(HFONT value);
-  // Copies face, height, style, pitch, handle and colour from another font.
+  // Copies face, height, style, pitch, handle, colour and pixels per inch from another font.
   void Assign(const TFont& source);
 
   // Called after every change, with this font; set by the owner of the font.
@@ -75,6 +79,7 @@ class TFont : public TPersistent {
   int FHeight = -13;
   TFontStyles FStyle;
   TFontPitch FPitch = fpDefault;
+  int FPixelsPerInch = kDefaultPixelsPerInch;
   mutable HFONT FHandle;
 };
 

@@ -215,7 +215,7 @@ class TFormReader {
   // description, reported where the component it belongs to begins.
   void Scale() {
     try {
-      ScaleFormToScreen(FRoot, ScreenPixelsPerInch());
+      ScaleFormToScreen(FRoot, FOptions.PixelsPerInch);
     } catch (const EScalingError& e) {
       TSourcePos at = FRootPos;
       for (std::size_t i = 0; i < FCreated.size(); ++i)
@@ -432,10 +432,10 @@ std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceNa
   return form;
 }
 
-void ReadFormResource(TForm& root, std::string_view resourceName) {
+void ReadFormResource(TForm& root, std::string_view resourceName, const TFormReadOptions& options) {
   std::optional<std::string_view> text = FindResource(resourceName);
   if (!text) throw std::runtime_error("resource " + std::string(resourceName) + " not found");
-  ReadForm(root, *text, resourceName);
+  ReadForm(root, *text, resourceName, options);
 }
 
 }  // namespace host

@@ -13,7 +13,7 @@
 // control, the nearest enclosing form or windowed control as parent; it is named, stored
 // into the root's published field of that name, and its values are applied in stored
 // order through the property writers (the setters) while it is csLoading and csReading.
-// When everything is read, the root is scaled to the screen
+// When everything is read, the root is scaled to the screen the options name
 // (host/streaming/form_scaling.h), then Loaded() runs for the root and every component in
 // creation order and csLoading ends.
 // A value that scaling would push outside its type fails the read like a malformed
@@ -46,6 +46,11 @@ struct TFormReadOptions {
   // this set, it gets the message ("NAME:LINE:COL: unknown event handler ...") and the
   // event is left unassigned.
   std::function<void(const std::string& message)> OnUnknownHandler;
+  // The pixels per inch of the screen the form is scaled to (host/streaming/form_scaling.h):
+  // a program with a window asks its screen (TFormOwner::ScreenPixelsPerInch), a headless
+  // one says what it renders for. 0 reads the form at the pixels per inch it was designed
+  // for, as a designer writing it back wants it.
+  int PixelsPerInch = kDefaultPixelsPerInch;
 };
 
 // Reads a description whose root object is of root's class into root (a form's
@@ -80,6 +85,6 @@ void ApplyPropertyValues(TForm& root, TComponent& component, const std::vector<s
                          std::string_view sourceName);
 // ReadForm from the named resource; the resource name is the source name. Throws
 // std::runtime_error when there is no such resource.
-void ReadFormResource(TForm& root, std::string_view resourceName);
+void ReadFormResource(TForm& root, std::string_view resourceName, const TFormReadOptions& options = {});
 
 }  // namespace host

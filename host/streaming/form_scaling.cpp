@@ -39,10 +39,15 @@ struct TScaledControl {
   int FontHeight;
 };
 
-}  // namespace
+// The form and the controls it owns are shown on a screen of pixelsPerInch from now on.
+void UseScreen(TForm& form, int pixelsPerInch) {
+  form.Font()->SetPixelsPerInch(pixelsPerInch);
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(form.Components(i))) c->Font()->SetPixelsPerInch(pixelsPerInch);
+}
 
-void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
-  if (!form.Scaled()) return;
+// Steps 1 and 2.
+void ScaleContents(TForm& form, int screenPixelsPerInch) {
   const int designedPixelsPerInch = form.PixelsPerInch();
   // Step 1 on a copy of the form font, so that nothing changes before every value is known.
   TFont font;
@@ -102,6 +107,14 @@ void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
   }
   form.SetBounds(form.Left(), form.Top(), width, height);
   form.SetTextHeight(measured);
+}
+
+}  // namespace
+
+void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
+  if (!form.Scaled()) return;
+  ScaleContents(form, screenPixelsPerInch);
+  if (screenPixelsPerInch > 0) UseScreen(form, screenPixelsPerInch);
 }
 
 }  // namespace host

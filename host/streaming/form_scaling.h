@@ -12,7 +12,9 @@
 //    designed (its height at the description's PixelsPerInch) is scaled by the same
 //    ratio, rounded, and turned back into a height at that pixels per inch (a -27 label
 //    font, 20 points, at 192 pixels per inch: 40 points, height -53).
-// The form's position is not scaled. Results are rounded to the nearest pixel.
+// The form's position is not scaled. Results are rounded to the nearest pixel. Once
+// scaled, the fonts of the form and of every control it owns are for the screen's pixels
+// per inch (TFont::PixelsPerInch), so their sizes in points read as the screen shows them.
 //
 // Every scaled value must stay inside its property's type (signed 16-bit positions,
 // sizes and font heights): the whole scaling is computed first and nothing changes when
@@ -20,8 +22,6 @@
 
 #include <stdexcept>
 #include <string>
-
-#include "host/graphics/font.h"  // ScreenPixelsPerInch()
 
 namespace host {
 
@@ -37,8 +37,9 @@ class EScalingError : public std::runtime_error {
   const TComponent* Component;
 };
 
-// Applies the rule above for a screen of screenPixelsPerInch. Throws EScalingError, with
-// the form unchanged, when a scaled value would not fit its type.
+// Applies the rule above for a screen of screenPixelsPerInch; 0 leaves the pixels per inch
+// as designed (step 1 is skipped). Throws EScalingError, with the form unchanged, when a
+// scaled value would not fit its type.
 void ScaleFormToScreen(TForm& form, int screenPixelsPerInch);
 
 }  // namespace host

@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "host/core/message_text.h"
-#include "host/streaming/form_scaling.h"
 #include "host/window/sdl_timer_service.h"
 #include "host/window/sdl_window_backend.h"
 
@@ -33,7 +32,7 @@ TApplication& TheApplication() {
 // says nothing. The monitor's physical density is not used: it is rarely what a user
 // chose, and a few percent off would rescale every form.
 int QueryScreenPixelsPerInch() {
-  constexpr int kDefault = 96;
+  constexpr int kDefault = kDefaultPixelsPerInch;
   if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return kDefault;
   struct Display;
   using OpenDisplayFn = Display* (*)(const char*);
@@ -166,7 +165,7 @@ void TApplication::Initialize() {
   }
   std::fputs(caught.c_str(), stderr);
   FInitialized = true;
-  SetScreenPixelsPerInch(QueryScreenPixelsPerInch());
+  FScreenPixelsPerInch = QueryScreenPixelsPerInch();
   FTimers = new TSdlTimerService();
   SetTimerService(FTimers);
   SetWindowBackendFactory(

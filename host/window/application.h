@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/core/component.h"
 #include "host/controls/form.h"
+#include "host/core/component.h"
 
 union SDL_Event;
 
@@ -35,11 +35,16 @@ class TApplication : public TComponent, public TFormOwner {
   const char* ClassName() const override { return "TApplication"; }
 
   // Host preparation: connects to the window system, so that forms get windows and
-  // timers tick, and sets the screen's pixels per inch that forms are scaled to (the
-  // desktop's logical Xft.dpi, 96 when it sets none). Throws EWindowSystemError when no
-  // window system can be reached, before any window exists. Calling it again does nothing.
+  // timers tick, and asks the screen for its pixels per inch. Throws EWindowSystemError
+  // when no window system can be reached, before any window exists. Calling it again does
+  // nothing.
   void Initialize();
   bool Initialized() const { return FInitialized; }
+
+  // The screen's logical pixels per inch, which the forms the application creates are
+  // scaled to: the desktop's Xft.dpi as Initialize() found it, kDefaultPixelsPerInch when it
+  // sets none, on another window system or before Initialize().
+  int ScreenPixelsPerInch() const override { return FScreenPixelsPerInch; }
 
   // The program's title: the caption of error boxes and the name the window system
   // knows the program by.
@@ -106,6 +111,7 @@ class TApplication : public TComponent, public TFormOwner {
 
   std::string FTitle;
   TForm* FMainForm = nullptr;
+  int FScreenPixelsPerInch = kDefaultPixelsPerInch;
   bool FInitialized = false;
   bool FTerminated = false;
   TSdlTimerService* FTimers = nullptr;

@@ -125,23 +125,16 @@ TEST(DescriptionLoading, TheEndsOfTheSubrangesLoad) {
   EXPECT_EQ(l.Angle(), 359);
 }
 
-class Scaling : public ::testing::Test {
- protected:
-  void TearDown() override { SetScreenPixelsPerInch(96); }
-};
-
-TEST_F(Scaling, At96PixelsPerInchNothingMoves) {
-  SetScreenPixelsPerInch(96);
-  std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+TEST(Scaling, At96PixelsPerInchNothingMoves) {
+  std::unique_ptr<TForm1> form(CreateForm1(nullptr, 96));
   EXPECT_EQ(form->Font()->TextHeight(), 16);
   EXPECT_EQ(form->Width(), 387);
   EXPECT_EQ(form->ReliefText14->BoundsRect(), (TRect{267, -8, 377, 73}));
   EXPECT_EQ(form->ReliefText14->Font()->Height(), -27);
 }
 
-TEST_F(Scaling, At192PixelsPerInchEverythingDoubles) {
-  SetScreenPixelsPerInch(192);
-  std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+TEST(Scaling, At192PixelsPerInchEverythingDoubles) {
+  std::unique_ptr<TForm1> form(CreateForm1(nullptr, 192));
   EXPECT_EQ(form->Font()->Height(), -26);
   EXPECT_EQ(form->Font()->TextHeight(), 32);
   EXPECT_EQ(form->PixelsPerInch(), 192);
@@ -158,26 +151,45 @@ TEST_F(Scaling, At192PixelsPerInchEverythingDoubles) {
 
 // The labels' -27 (20 points) scales in points by the measured height over 16 and turns
 // back into a height at the description's 96 pixels per inch.
-TEST_F(Scaling, LabelFontsScaleInPoints) {
+// Their fonts are then for the screen: the size in points reads as it shows there.
+TEST(Scaling, LabelFontsScaleInPoints) {
   const struct {
-    int PixelsPerInch, TextHeight, Height;
-  } cases[] = {{120, 20, -33}, {144, 25, -41}, {192, 32, -53}, {288, 48, -80}};
+    int PixelsPerInch, TextHeight, Height, Points;
+  } cases[] = {{120, 20, -33, 20}, {144, 25, -41, 21}, {192, 32, -53, 20}, {288, 48, -80, 20}};
   for (const auto& c : cases) {
-    SetScreenPixelsPerInch(c.PixelsPerInch);
-    std::unique_ptr<TForm1> form(CreateForm1(nullptr));
+    std::unique_ptr<TForm1> form(CreateForm1(nullptr, c.PixelsPerInch));
     ASSERT_EQ(form->TextHeight(), c.TextHeight) << c.PixelsPerInch;
+    EXPECT_EQ(form->Font()->PixelsPerInch(), c.PixelsPerInch);
     for (int i = 0; i < form->ComponentCount(); ++i)
       if (auto* label = dynamic_cast<TReliefText*>(form->Components(i))) {
         EXPECT_EQ(label->Font()->Height(), c.Height) << label->Name() << " at " << c.PixelsPerInch;
+        EXPECT_EQ(label->Font()->Size(), c.Points) << label->Name() << " at " << c.PixelsPerInch;
       }
   }
 }
 
-TEST_F(Scaling, AnUnscaledFormKeepsItsSizesOnAnyScreen) {
-  SetScreenPixelsPerInch(192);
+// The window program creates its form with the application as owner: the form is
+// scaled to the screen the owner reports.
+TEST(Scaling, AFormReadingItsOwnDescriptionScalesToItsOwnersScreen) {
+  struct TDenseScreen final : TComponent, TFormOwner {
+    TDenseScreen() : TComponent(nullptr) {}
+    void FormClosed(TForm*) override {}
+    int ScreenPixelsPerInch() const override { return 192; }
+  } owner;
+  TForm1* form = CreateForm1(&owner);
+  EXPECT_EQ(form->PixelsPerInch(), 192);
+  EXPECT_EQ(form->ReliefText14->BoundsRect(), (TRect{534, -16, 754, 146}));
+  TComponent plain(nullptr);
+  EXPECT_EQ(CreateForm1(&plain)->PixelsPerInch(), 96) << "an owner that shows no forms has no screen";
+}
+
+TEST(Scaling, AnUnscaledFormKeepsItsSizesOnAnyScreen) {
   RegisterClasses();
-  auto form = LoadForm(
-      "object F: TForm\n  Width = 300\n  Scaled = False\n  object L: TReliefText\n    Left = 10\n  end\nend\n", "t");
+  TFormReadOptions dense;
+  dense.PixelsPerInch = 192;
+  auto form =
+      LoadForm("object F: TForm\n  Width = 300\n  Scaled = False\n  object L: TReliefText\n    Left = 10\n  end\nend\n",
+               "t", dense);
   EXPECT_EQ(form->Width(), 300);
   EXPECT_EQ(form->Font()->Height(), -13);
   EXPECT_EQ(static_cast<TControl*>(form->Components(0))->Left(), 10);

@@ -155,23 +155,26 @@ TEST_F(Viewer, SavingWritesTheKeysChangesAndNotWhatTheTimersDid) {
 }
 
 TEST_F(Viewer, OnADenseScreenTheFileKeepsItsOwnUnits) {
-  // The form on screen is scaled to 192 pixels per inch; the saved one is not.
-  struct TScreen {
-    TScreen() { host::SetScreenPixelsPerInch(192); }
-    ~TScreen() { host::SetScreenPixelsPerInch(96); }
-  } screen;
-  TViewer viewer(Path);
-  ASSERT_TRUE(viewer.Open());
-  TReliefText* label = Label(viewer, "ReliefText7");
-  EXPECT_EQ(label->Width(), 2 * 92) << "shown scaled";
-  Click(viewer, *label);
-  Down(viewer, host::VK_RIGHT);
-  Down(viewer, 'S', host::ssCtrl);
-  host::SetScreenPixelsPerInch(96);
-  std::unique_ptr<host::TForm> expected = host::LoadForm(Slurp(FORM1_TXT), "form1.txt");
-  auto* same = static_cast<TReliefText*>(expected->FindComponent("ReliefText7"));
-  same->SetLeft(same->Left() + 1);
-  EXPECT_EQ(Slurp(Path), host::WriteForm(*expected));
+  // The form on screen is scaled to 192 pixels per inch; the saved one keeps the pixels
+  // per inch it was designed for and the layout it has there, whatever they are.
+  const std::string original = Slurp(FORM1_TXT);
+  const struct { int DesignedPixelsPerInch, ShownWidth; } cases[] = {{96, 2 * 92}, {120, 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.DesignedPixelsPerInch);
+    std::string text = original;
+    text.replace(text.find("PixelsPerInch = 96"), 18, "PixelsPerInch = " + std::to_string(c.DesignedPixelsPerInch));
+    WriteFile(Path, text);
+    TViewer viewer(Path, 192);
+    ASSERT_TRUE(viewer.Open());
+    TReliefText* label = Label(viewer, "ReliefText7");
+    EXPECT_EQ(label->Width(), c.ShownWidth) << "shown scaled";
+    Click(viewer, *label);
+    Down(viewer, host::VK_RIGHT);
+    Down(viewer, 'S', host::ssCtrl);
+    std::string expected = text;
+    expected.replace(expected.find("    Left = 155\n", expected.find("object ReliefText7")), 15, "    Left = 156\n");
+    EXPECT_EQ(Slurp(Path), expected);
+  }
 }
 
 TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {

@@ -35,7 +35,10 @@ TScene BuildCaptionScene(const TOptions& options) {
   scene.Form = std::make_unique<host::TForm>(nullptr);
   host::TForm& form = *scene.Form;
   form.SetName("Form1");
+  // The form is for a screen of --ppi: the label made on it takes the form font's pixels
+  // per inch, and its 20-point default font its height at that screen.
   form.SetPixelsPerInch(options.PixelsPerInch);
+  form.Font()->SetPixelsPerInch(options.PixelsPerInch);
   form.SetTextHeight(form.Font()->TextHeight());
   if (options.Background) form.SetColor(*options.Background);
 

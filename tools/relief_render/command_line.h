@@ -8,6 +8,7 @@
 // digits within a stated range.
 
 #include <host/core/color.h>
+#include <host/graphics/font.h>
 #include <host/output/form_render.h>
 
 #include <optional>
@@ -32,7 +33,7 @@ struct TOptions {
   int Margin = 0;
   std::optional<host::TColor> Background = host::clBtnFace;  // none: transparent
   long Ticks = 0;
-  int PixelsPerInch = 96;
+  int PixelsPerInch = host::kDefaultPixelsPerInch;
   int Scale = 1;
   std::string ImagePath;                         // -o
   std::optional<host::TImageFormat> Format;      // --format

@@ -29,10 +29,12 @@ std::string ReadAll(const std::string& path) {
 TScene LoadFormScene(const TOptions& options) {
   TScene scene;
   if (options.FormPath.empty()) {
-    scene.Form.reset(demo::CreateForm1(nullptr));
+    scene.Form.reset(demo::CreateForm1(nullptr, options.PixelsPerInch));
   } else {
     const std::string text = ReadAll(options.FormPath);
-    scene.Form = host::LoadForm(text, options.FormPath == "-" ? "<stdin>" : options.FormPath);
+    host::TFormReadOptions read;
+    read.PixelsPerInch = options.PixelsPerInch;
+    scene.Form = host::LoadForm(text, options.FormPath == "-" ? "<stdin>" : options.FormPath, read);
   }
   host::TForm* form = scene.Form.get();
   scene.Width = form->ClientWidth();

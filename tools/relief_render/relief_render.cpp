@@ -12,7 +12,6 @@
 #include <host/graphics/paint_trace.h>
 #include <host/output/form_render.h>
 #include <host/streaming/form_lexer.h>
-#include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
 #include <relief_text/version.h>
 
@@ -68,7 +67,6 @@ int Run(const TOptions& o) {
     return 0;
   }
   host::SetNotesSilenced(o.Quiet);
-  host::SetScreenPixelsPerInch(o.PixelsPerInch);
   TScene scene = o.Caption ? BuildCaptionScene(o) : LoadFormScene(o);
   Tick(*scene.Form, o.Ticks);
   // RELIEF_EXIT_AFTER_LOAD=1: end here, before anything is written, so that a benchmark

@@ -51,15 +51,23 @@ bool Missing(const std::string& path) {
 
 class TViewer::TFormKeeper final : public host::TComponent, public host::TFormOwner {
  public:
-  TFormKeeper() : host::TComponent(nullptr) {}
+  explicit TFormKeeper(int screenPixelsPerInch)
+      : host::TComponent(nullptr), FScreenPixelsPerInch(screenPixelsPerInch) {}
   const char* ClassName() const override { return "TFormKeeper"; }
+  int ScreenPixelsPerInch() const override { return FScreenPixelsPerInch; }
   // Closing the form on screen ends the program.
   void FormClosed(host::TForm* form) override {
     if (form == host::Application->MainForm()) host::Application->Terminate();
   }
+
+ private:
+  int FScreenPixelsPerInch;
 };
 
-TViewer::TViewer(std::string path) : FPath(std::move(path)), FName(std::filesystem::path(FPath).filename().string()) {}
+TViewer::TViewer(std::string path, int screenPixelsPerInch)
+    : FPath(std::move(path)),
+      FName(std::filesystem::path(FPath).filename().string()),
+      FScreenPixelsPerInch(screenPixelsPerInch) {}
 
 TViewer::~TViewer() {
   if (FForm) FForm->SetDesigner(nullptr);
@@ -72,9 +80,10 @@ TReliefText* TViewer::Selected() const {
 }
 
 TViewer::TLoaded TViewer::LoadText(const std::string& text) {
-  TLoaded loaded{std::make_unique<TFormKeeper>(), nullptr};
+  TLoaded loaded{std::make_unique<TFormKeeper>(FScreenPixelsPerInch), nullptr};
   host::TFormReadOptions options;
   options.Owner = loaded.Keeper.get();
+  options.PixelsPerInch = FScreenPixelsPerInch;
   int unknown = 0;
   options.OnUnknownHandler = [&](const std::string& message) {
     ++unknown;
@@ -174,17 +183,11 @@ bool TViewer::Save() {
     }
     error.clear();
     // A fresh copy never runs: only the description and the keys' changes are in it. It is
-    // read as designed, not scaled to this screen, so the file keeps its own units.
-    struct TUnscaled {
-      int Saved = host::ScreenPixelsPerInch();
-      TUnscaled() { host::SetScreenPixelsPerInch(0); }
-      ~TUnscaled() { host::SetScreenPixelsPerInch(Saved); }
-    };
-    std::unique_ptr<host::TForm> copy;
-    {
-      TUnscaled unscaled;
-      copy = host::LoadForm(FText, FPath);
-    }
+    // read at the pixels per inch it was designed for, not scaled to this screen, so the
+    // file keeps its own units.
+    host::TFormReadOptions asDesigned;
+    asDesigned.PixelsPerInch = 0;
+    std::unique_ptr<host::TForm> copy = host::LoadForm(FText, FPath, asDesigned);
     for (const auto& [name, binding] : FEdits)
       if (auto* label = dynamic_cast<TReliefText*>(copy->FindComponent(name))) binding->Shape(*label);
     text = host::WriteForm(*copy);

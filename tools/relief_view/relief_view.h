@@ -32,7 +32,8 @@ namespace relief_view {
 class TViewer final : public host::TFormDesigner {
  public:
   // path: the form description file, as the user named it (messages and the title use it).
-  explicit TViewer(std::string path);
+  // The forms shown are scaled to a screen of screenPixelsPerInch.
+  explicit TViewer(std::string path, int screenPixelsPerInch = host::kDefaultPixelsPerInch);
   ~TViewer();
 
   // Loads the file into the first form, with its window (hidden until shown). Returns
@@ -78,6 +79,7 @@ class TViewer final : public host::TFormDesigner {
   // pointed elsewhere is followed.
   std::string FPath;
   std::string FName;  // base name, for the title
+  int FScreenPixelsPerInch;
   // Each form has an owner of its own, so that the next form, of the same name, can be
   // loaded beside it; the keeper ends the program when its form closes.
   std::unique_ptr<TFormKeeper> FKeeper;

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    relief_view::TViewer viewer(argv[1]);
+    relief_view::TViewer viewer(argv[1], Application->ScreenPixelsPerInch());
     if (!viewer.Open()) return 2;
     relief_view::TFileWatcher watcher(argv[1]);
     const int watch = Application->WatchDescriptor(watcher.Descriptor(), [&] {

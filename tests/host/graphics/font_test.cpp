@@ -1,26 +1,42 @@
 // Fonts: the size rule, change notification, handles and real metrics.
 
 #include <gtest/gtest.h>
-
 #include <host/host.h>
 
 namespace host {
 namespace {
 
-// Size converts with the screen's pixels per inch: -(points * ppi / 72), rounded.
-TEST(Font, SizeInPointsBecomesANegativePixelHeightAtTheScreensPixelsPerInch) {
+// Size converts with the font's pixels per inch: -(points * ppi / 72), rounded.
+TEST(Font, SizeInPointsBecomesANegativePixelHeightAtTheFontsPixelsPerInch) {
   const struct {
     int PixelsPerInch, Points, Height;
   } cases[] = {{96, 10, -13}, {96, 20, -27},  {96, 8, -11},   {96, 12, -16},  {96, 9, -12},
                {96, 72, -96}, {120, 20, -33}, {144, 20, -40}, {192, 20, -53}, {192, 10, -27}};
   for (const auto& c : cases) {
-    SetScreenPixelsPerInch(c.PixelsPerInch);
     TFont font;
+    font.SetPixelsPerInch(c.PixelsPerInch);
     font.SetSize(c.Points);
     EXPECT_EQ(font.Height(), c.Height) << c.Points << " points at " << c.PixelsPerInch;
     EXPECT_EQ(font.Size(), c.Points) << c.Points << " points at " << c.PixelsPerInch;
+    // A copy converts alike.
+    TFont copy;
+    copy.Assign(font);
+    EXPECT_EQ(copy.Size(), c.Points) << c.Points << " points at " << c.PixelsPerInch;
   }
-  SetScreenPixelsPerInch(96);
+}
+
+TEST(Font, PixelsPerInchIsTheDefaultsChangesNoHeightAndIsNoChange) {
+  TFont font;
+  EXPECT_EQ(font.PixelsPerInch(), kDefaultPixelsPerInch);
+  font.SetHeight(-27);
+  int changes = 0;
+  font.OnChange = [&](TFont*) { ++changes; };
+  font.SetPixelsPerInch(192);
+  EXPECT_EQ(font.Height(), -27);
+  EXPECT_EQ(font.Size(), 10);
+  font.SetPixelsPerInch(0);
+  EXPECT_EQ(font.PixelsPerInch(), 192) << "a value below 1 is ignored";
+  EXPECT_EQ(changes, 0);
 }
 
 TEST(Font, DefaultIsSystemTenPointWindowText) {
@@ -77,7 +93,8 @@ TEST(FontFace, MissingFamilyFallsBackToTheStatedFaceWithOneMessage) {
   EXPECT_EQ(face->Family(), kFallbackFamily);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Family(), kFallbackFamily);
-  EXPECT_EQ(err, "relief-text: no installed face for font \"No Such Family Anywhere\"; using \"Liberation Sans\" instead\n");
+  EXPECT_EQ(err,
+            "relief-text: no installed face for font \"No Such Family Anywhere\"; using \"Liberation Sans\" instead\n");
 }
 
 TEST(FontFace, EachDistinctFaceIsMatchedOnce) {
@@ -171,9 +188,9 @@ TEST(Utf8, InvalidBytesDecodeAsReplacementCharacters) {
   } cases[] = {
       {"A\xC3\xA9", U"A\u00E9"},
       {"\xFF", U"\uFFFD"},
-      {"\xC3", U"\uFFFD"},                  // truncated
-      {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},   // bad continuation
-      {"\xC0\xAF", U"\uFFFD\uFFFD"},        // overlong
+      {"\xC3", U"\uFFFD"},                      // truncated
+      {"\xE2\x28\xA1", U"\uFFFD(\uFFFD"},       // bad continuation
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
       {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
   };
   for (const auto& c : cases) {
