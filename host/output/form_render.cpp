@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include "host/controls/win_control.h"
@@ -25,14 +27,60 @@ cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned
   return CAIRO_STATUS_SUCCESS;
 }
 
-// An SVG or PDF surface of width x height pixels writing to write.
-cairo_surface_t* CreateVectorSurface(TImageFormat format, cairo_write_func_t write, void* closure, int width,
-                                     int height) {
-  if (format == ifPdf) return cairo_pdf_surface_create_for_stream(write, closure, width, height);
-  cairo_surface_t* svg = cairo_svg_surface_create_for_stream(write, closure, width, height);
-  // Unitless sizes are pixels to every SVG reader; cairo's default would be points.
-  cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_USER);
-  return svg;
+// One output format: how it is named and recognised, how its surface is made and how the
+// painted surface becomes the picture's bytes. Each row fills every entry.
+struct TFormatRow {
+  TImageFormat Format;
+  std::string_view Name;  // as --format names it, and the extension of a file name
+  bool Raster;            // a picture of pixels in memory, held to kMaxImagePixels
+  // A surface of width x height pixels for the picture; a vector surface writes its bytes
+  // to bytes as it goes.
+  cairo_surface_t* (*MakeSurface)(int width, int height, bool alpha, std::string& bytes);
+  // The painted surface's bytes appended to bytes; false, the reason in error, on failure.
+  bool (*Finish)(cairo_surface_t* surface, std::string& bytes, std::string& error);
+};
+
+// A vector surface is done once cairo has finished writing it.
+bool FinishVector(cairo_surface_t* surface, std::string&, std::string& error) {
+  cairo_surface_finish(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  error = cairo_status_to_string(status);
+  return false;
+}
+
+const TFormatRow kFormats[] = {
+    {ifPng, "png", true,
+     [](int width, int height, bool alpha, std::string&) {
+       return cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+     },
+     [](cairo_surface_t* surface, std::string& bytes, std::string& error) {
+       cairo_surface_flush(surface);
+       const TByteSink sink = [&bytes](const std::uint8_t* data, std::size_t size) {
+         bytes.append(reinterpret_cast<const char*>(data), size);
+         return true;
+       };
+       return EncodePng(surface, sink, error);
+     }},
+    {ifSvg, "svg", false,
+     [](int width, int height, bool, std::string& bytes) {
+       cairo_surface_t* svg = cairo_svg_surface_create_for_stream(AppendToString, &bytes, width, height);
+       // Unitless sizes are pixels to every SVG reader; cairo's default would be points.
+       cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_USER);
+       return svg;
+     },
+     FinishVector},
+    {ifPdf, "pdf", false,
+     [](int width, int height, bool, std::string& bytes) {
+       return cairo_pdf_surface_create_for_stream(AppendToString, &bytes, width, height);
+     },
+     FinishVector},
+};
+
+const TFormatRow& Row(TImageFormat format) {
+  for (const TFormatRow& row : kFormats)
+    if (row.Format == format) return row;
+  throw std::invalid_argument("no such image format: " + std::to_string(format));
 }
 
 void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
@@ -48,6 +96,12 @@ void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
 
 }  // namespace
 
+std::optional<TImageFormat> ImageFormatNamed(std::string_view name) {
+  for (const TFormatRow& row : kFormats)
+    if (row.Name == name) return row.Format;
+  return std::nullopt;
+}
+
 std::optional<TImageFormat> ImageFormatForPath(std::string_view path) {
   const std::size_t dot = path.find_last_of('.');
   const std::size_t slash = path.find_last_of('/');
@@ -55,10 +109,15 @@ std::optional<TImageFormat> ImageFormatForPath(std::string_view path) {
   std::string ext(path.substr(dot + 1));
   std::transform(ext.begin(), ext.end(), ext.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (ext == "png") return ifPng;
-  if (ext == "svg") return ifSvg;
-  if (ext == "pdf") return ifPdf;
-  return std::nullopt;
+  return ImageFormatNamed(ext);
+}
+
+std::string ImageFormatChoices(std::string_view prefix) {
+  std::string s;
+  const std::size_t n = std::size(kFormats);
+  for (std::size_t i = 0; i < n; ++i)
+    s += (i == 0 ? "" : i + 1 == n ? " or " : ", ") + std::string(prefix) + std::string(kFormats[i].Name);
+  return s;
 }
 
 cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace) {
@@ -75,7 +134,8 @@ bool RenderPicture(int width, int height, TImageFormat format, const TRenderOpti
   const int scale = std::max(1, options.Scale);
   const long long w = std::max(1LL, static_cast<long long>(width) * scale);
   const long long h = std::max(1LL, static_cast<long long>(height) * scale);
-  if (format == ifPng && w * h > kMaxImagePixels) {
+  const TFormatRow& row = Row(format);
+  if (row.Raster && w * h > kMaxImagePixels) {
     error = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large to make (at most " +
             std::to_string(kMaxImagePixels) + " pixels)";
     return false;
@@ -86,9 +146,7 @@ bool RenderPicture(int width, int height, TImageFormat format, const TRenderOpti
     return false;
   }
   const int iw = static_cast<int>(w), ih = static_cast<int>(h);
-  cairo_surface_t* surface =
-      format == ifPng ? cairo_image_surface_create(options.Alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, iw, ih)
-                      : CreateVectorSurface(format, AppendToString, &bytes, iw, ih);
+  cairo_surface_t* surface = row.MakeSurface(iw, ih, options.Alpha, bytes);
   if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
     error = "cannot make a picture of " + std::to_string(w) + " x " + std::to_string(h) +
             " pixels: " + cairo_status_to_string(status);
@@ -99,35 +157,15 @@ bool RenderPicture(int width, int height, TImageFormat format, const TRenderOpti
   cairo_scale(cr, scale, scale);
   paint(cr);
   cairo_destroy(cr);
-  cairo_status_t status = CAIRO_STATUS_SUCCESS;
-  if (format == ifPng) {
-    cairo_surface_flush(surface);
-    std::string reason;
-    const TByteSink sink = [&bytes](const std::uint8_t* data, std::size_t size) {
-      bytes.append(reinterpret_cast<const char*>(data), size);
-      return true;
-    };
-    if (!EncodePng(surface, sink, reason)) {
-      cairo_surface_destroy(surface);
-      error = reason;
-      return false;
-    }
-  } else {
-    cairo_surface_finish(surface);
-    status = cairo_surface_status(surface);
-  }
+  const bool finished = row.Finish(surface, bytes, error);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  return finished;
 }
 
 bool RenderToFile(TWinControl& control, const std::string& path, std::string& error, TPaintTrace* trace) {
   const std::optional<TImageFormat> format = ImageFormatForPath(path);
   if (!format) {
-    error = EscapeControls(path) + ": unknown image type (the name must end in .png, .svg or .pdf)";
+    error = EscapeControls(path) + ": unknown image type (the name must end in " + ImageFormatChoices(".") + ")";
     return false;
   }
   // The picture is made in full before the file is opened, so one too large to make, or

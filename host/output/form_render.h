@@ -18,8 +18,13 @@ class TPaintTrace;
 
 enum TImageFormat : std::uint8_t { ifPng, ifSvg, ifPdf };
 
+// The format of that name ("png", "svg", "pdf", as a command line gives it), or none.
+std::optional<TImageFormat> ImageFormatNamed(std::string_view name);
 // The format a file name asks for by its extension (.png, .svg, .pdf, any case), or none.
 std::optional<TImageFormat> ImageFormatForPath(std::string_view path);
+// The formats' names as a message offers them, each after prefix: "png, svg or pdf"
+// (with "." as prefix, ".png, .svg or .pdf").
+std::string ImageFormatChoices(std::string_view prefix = "");
 
 // How a picture is made. Scale: drawn Scale times larger, the picture too, with fonts
 // drawn at the larger size and every position scaled, so nothing is laid out anew. Alpha:

@@ -61,10 +61,8 @@ std::optional<host::TColor> ParseBackground(const std::string& text) {
 }
 
 host::TImageFormat ParseFormat(const std::string& text) {
-  if (text == "png") return host::ifPng;
-  if (text == "svg") return host::ifSvg;
-  if (text == "pdf") return host::ifPdf;
-  throw EUsage("--format: expected png, svg or pdf, got '" + text + "'");
+  if (const std::optional<host::TImageFormat> format = host::ImageFormatNamed(text)) return *format;
+  throw EUsage("--format: expected " + host::ImageFormatChoices() + ", got '" + text + "'");
 }
 
 // What the parser collects beyond TOptions before the checks of the whole.
@@ -152,7 +150,7 @@ void Check(TParsed& p) {
     if (byName && o.Format && *byName != *o.Format)
       throw EUsage("--format does not match the extension of '" + o.ImagePath + "'");
     if (!byName && !o.Format && o.ImagePath != kStandardOutput)
-      throw EUsage("-o: '" + o.ImagePath + "' does not end in .png, .svg or .pdf; give --format");
+      throw EUsage("-o: '" + o.ImagePath + "' does not end in " + host::ImageFormatChoices(".") + "; give --format");
     o.ImageFormat = byName ? *byName : o.Format ? *o.Format : host::ifPng;
   }
 
