@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 namespace host {
 
 int ScreenPixelsPerInchOf(const TComponent* owner) {
@@ -75,9 +77,23 @@ void TForm::TakeWindow(TForm& other) {
 void TForm::SetDesigner(TFormDesigner* value) {
   if (value == FDesigner) return;
   FDesigner = value;
-  // The marks come and go with the designer.
-  if (FBackend && HandleAllocated()) FBackend->Present(ClientRect());
+  // The marks and the band come and go with the designer.
+  DesignerChanged();
 }
+
+void TForm::DesignerChanged() {
+  if (!FBackend) return;
+  FBackend->SetBounds(FLeft, FTop, FWidth, FHeight);
+  if (HandleAllocated()) FBackend->Present(WindowRect());
+}
+
+TRect TForm::WindowRect() const {
+  TRect r = ClientRect();
+  if (FDesigner) r.Bottom += std::max(0, FDesigner->BandHeight());
+  return r;
+}
+
+bool TForm::CloseQuery() { return !FDesigner || FDesigner->CloseQuery(); }
 
 bool TForm::PreviewMouse(const TMouseMessage& message) { return FDesigner && FDesigner->IsDesignMouse(message); }
 
@@ -94,7 +110,8 @@ void TForm::KeyMessage(const TKeyMessage& message) {
       KeyUp(key, message.Shift);
       break;
     case kmChar:
-      KeyPress(c);
+      // The key hook takes printable ASCII only.
+      if (c != 0) KeyPress(c);
       break;
   }
 }

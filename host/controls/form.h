@@ -93,6 +93,13 @@ class TForm : public TWinControl {
   // null when none. The form does not own it.
   TFormDesigner* Designer() const { return FDesigner; }
   void SetDesigner(TFormDesigner* value);
+  // The designer's band changed height or content: the window is resized to the client
+  // area and the band, and the band is shown again.
+  void DesignerChanged();
+  // The client area and the designer's band below it, in client coordinates.
+  TRect WindowRect() const;
+  // Whether the form may close at the user's request: its designer's answer, true without one.
+  bool CloseQuery();
 
   TNotifyEvent OnClose;
   TKeyEvent OnKeyDown;

@@ -35,10 +35,15 @@ struct TKeyMessage {
   TKeyMessageKind Kind = kmKeyDown;
   // kmKeyDown, kmKeyUp: the virtual key code. A held key repeats its key-down.
   std::uint16_t Key = 0;
-  // kmChar: the character typed, printable ASCII; Shift already chose it ('E', '}').
+  // kmChar: the character typed when it is printable ASCII, else 0; Shift already chose it
+  // ('E', '}').
   char Char = 0;
   // Shift, Ctrl and Alt held at the time of the message (ssShift, ssCtrl, ssAlt).
   TShiftState Shift = 0;
+  // kmChar: the character typed, any printable one, as its Unicode code point (an input
+  // method's text comes as one message per code point); 0 from a sender that gives Char
+  // alone.
+  char32_t CodePoint = 0;
 };
 
 }  // namespace host

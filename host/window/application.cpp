@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "host/core/message_text.h"
 #include "host/window/sdl_timer_service.h"
@@ -286,6 +285,27 @@ int TApplication::WatchDescriptor(int fd, std::function<void()> onReadable) {
 }
 
 void TApplication::UnwatchDescriptor(int id) { FWatches.erase(id); }
+
+int TApplication::Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton,
+                      int cancelButton) {
+  if (!FInitialized || buttons.empty()) return cancelButton;
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const int id = static_cast<int>(i);
+    Uint32 flags = 0;
+    if (id == defaultButton) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (id == cancelButton) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back(SDL_MessageBoxButtonData{flags, id, buttons[i].c_str()});
+  }
+  SDL_Window* parent = nullptr;
+  if (FMainForm && FMainForm->Backend())
+    if (auto* backend = dynamic_cast<TSdlWindowBackend*>(FMainForm->Backend())) parent = backend->Window();
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,        parent,      FTitle.c_str(), text.c_str(),
+                               static_cast<int>(data.size()), data.data(), nullptr};
+  int chosen = cancelButton;
+  if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) return cancelButton;
+  return chosen;
+}
 
 void TApplication::ShowException(const std::exception& error) {
   std::fprintf(stderr, "%s: %s\n", FTitle.empty() ? "error" : FTitle.c_str(), error.what());

@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "host/controls/form.h"
 #include "host/core/component.h"
@@ -90,6 +91,11 @@ class TApplication : public TComponent, public TFormOwner {
   // Reports an error that ends the program: one line on standard error, then a modal
   // error box captioned with Title(), when a window system is connected.
   void ShowException(const std::exception& error);
+  // Asks a question in a modal box captioned with Title(): text above one button per
+  // label, left to right; Enter chooses defaultButton and Escape cancelButton. Returns the
+  // index of the button chosen, or cancelButton when no box can be shown (no window
+  // system). While the box is open the loop handles nothing else.
+  int Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton, int cancelButton);
 
   // Called by a form when it closes; closing the main form ends Run().
   void FormClosed(TForm* form) override;

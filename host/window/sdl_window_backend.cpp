@@ -6,6 +6,8 @@
 // Xlib's event-type macro would rename the form's key hook of the same name.
 #undef KeyPress
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -13,11 +15,10 @@
 #include <cstring>
 #include <map>
 
-#include <unistd.h>
-
-#include "host/window/application.h"
 #include "host/controls/form.h"
 #include "host/core/message_text.h"
+#include "host/core/utf8.h"
+#include "host/window/application.h"
 #include "host/window/main_icon.h"
 
 namespace host {
@@ -166,12 +167,12 @@ std::uint16_t VirtualKey(SDL_Keycode key) {
 }  // namespace
 
 TSdlWindowBackend::TSdlWindowBackend(TForm& form) : FForm(&form) {
-  const TRect client = form.ClientRect();
+  const TRect window = form.WindowRect();
   // A new X window is placed by its outer corner: the window manager puts its frame at
   // the requested position.
   // Untitled at first: the title goes through SetCaption().
-  FWindow = SDL_CreateWindow(nullptr, form.Left(), form.Top(), std::max(1, client.Width()),
-                             std::max(1, client.Height()), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  FWindow = SDL_CreateWindow(nullptr, form.Left(), form.Top(), std::max(1, window.Width()),
+                             std::max(1, window.Height()), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!FWindow) throw EWindowSystemError(std::string("cannot create a window: ") + SDL_GetError());
   Windows()[SDL_GetWindowID(FWindow)] = this;
   SetCaption(form.Caption());
@@ -213,14 +214,21 @@ void TSdlWindowBackend::PresentNow(const TRect& clientRect) {
                                          cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_RGB888);
   if (!image) return;
   const int left = std::max(0, clientRect.Left), top = std::max(0, clientRect.Top);
-  const int right = std::min({clientRect.Right, width, target->w}),
-            bottom = std::min({clientRect.Bottom, height, target->h});
+  const int right = std::min({clientRect.Right, width, target->w});
+  int bottom = std::min({clientRect.Bottom, height, target->h});
   if (right > left && bottom > top) {
     SDL_Rect rect{left, top, right - left, bottom - top};
     SDL_Rect to = rect;
     SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(image, &rect, target, &to);
-    PaintOverlay(TRect{left, top, right, bottom});
+  }
+  // Below the form's surface lies the designer's band, which only the designer draws.
+  const int bandBottom = std::min(clientRect.Bottom, target->h);
+  const int shownRight = std::min(clientRect.Right, target->w);
+  if (shownRight > left && std::max(bottom, top) < bandBottom) bottom = bandBottom;
+  if (shownRight > left && bottom > top) {
+    SDL_Rect rect{left, top, shownRight - left, bottom - top};
+    PaintOverlay(TRect{left, top, shownRight, bottom});
     SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
   }
   SDL_FreeSurface(image);
@@ -271,7 +279,7 @@ void TSdlWindowBackend::SetCaption(const std::string& caption) {
 
 void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
   if (FFollowing) return;
-  const TRect client = FForm->ClientRect();
+  const TRect client = FForm->WindowRect();
   (void)width;
   (void)height;
   int w = 0, h = 0;
@@ -306,7 +314,7 @@ void TSdlWindowBackend::FollowWindow() {
   SDL_GetWindowPosition(FWindow, &x, &y);
   SDL_GetWindowSize(FWindow, &w, &h);
   FrameOffsets(frameLeft, frameTop);
-  const TRect client = FForm->ClientRect();
+  const TRect client = FForm->WindowRect();
   const int width = w + FForm->Width() - client.Width();
   const int height = h + FForm->Height() - client.Height();
   FFollowing = true;
@@ -317,14 +325,15 @@ void TSdlWindowBackend::FollowWindow() {
 void TSdlWindowBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
-      Present(FForm->ClientRect());
+      Present(FForm->WindowRect());
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindow();
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      FForm->Close();
+      // The designer may replace the form while it is asked: close the one shown then.
+      if (FForm->CloseQuery()) FForm->Close();
       break;
     default:
       break;
@@ -381,10 +390,13 @@ void TSdlWindowBackend::Text(const char* utf8) {
   TKeyMessage message;
   message.Kind = kmChar;
   message.Shift = ShiftState(0);
-  // FIXME: characters beyond ASCII are not delivered.
-  for (const char* c = utf8; *c; ++c) {
-    if (*c < 0x20 || *c > 0x7E) continue;
-    message.Char = *c;
+  // One message per code point; control characters come as keys, not as text.
+  const std::string_view text(utf8);
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = DecodeUtf8(text, pos);
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0xFFFD) continue;
+    message.CodePoint = cp;
+    message.Char = cp <= 0x7E ? static_cast<char>(cp) : 0;
     FForm->KeyMessage(message);
   }
 }

@@ -16,11 +16,14 @@
 // client area.
 //
 // Keys become the form's key messages: a key-down (repeated while the key is held) and a
-// key-up with the virtual key code, and a character message for each printable ASCII
-// character typed (SDL's text input, so the keyboard layout decides the character).
+// key-up with the virtual key code, and a character message for each printable character
+// typed, any code point (SDL's text input, so the keyboard layout and the input method
+// decide the character).
 //
 // After every present the form's designer, if it has one, draws its marks over the
-// presented part of the window (never into the form's surface).
+// presented part of the window (never into the form's surface). A designer with a band
+// (TFormDesigner::BandHeight) makes the window that much taller than the client area and
+// draws the band there. Closing the window asks the form's CloseQuery() first.
 
 #include <cstdint>
 #include <memory>

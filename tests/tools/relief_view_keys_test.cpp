@@ -1,11 +1,14 @@
 // relief-view's keys, headless: which message finds which row, and what each shaping row
 // leaves on a label through the label's own setters and their coupling rules.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <relief_text/relief_text.h>
 #include <tools/relief_view/relief_view_keys.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -186,7 +189,17 @@ TEST(ViewKeys, MessagesFindTheirRowsAndOnlyThose) {
       {"a character typed with Ctrl", Char('e', host::ssCtrl), nullptr},
       {"a character typed with Alt", Char('e', host::ssAlt), nullptr},
       {"Shift is in the character already", Char('E', host::ssShift), "E"},
-      {"Ctrl+Left", Down(host::VK_LEFT, host::ssCtrl), nullptr},
+      {"Ctrl+Left resizes", Down(host::VK_LEFT, host::ssCtrl), "Ctrl+Left"},
+      {"Ctrl+Shift+Down", Down(host::VK_DOWN, host::ssCtrl | host::ssShift), "Ctrl+Shift+Down"},
+      {"Alt+Left", Down(host::VK_LEFT, host::ssAlt), nullptr},
+      {"Ctrl+Z undoes", Down('Z', host::ssCtrl), "Ctrl+Z"},
+      {"Ctrl+Shift+Z redoes", Down('Z', host::ssCtrl | host::ssShift), "Ctrl+Shift+Z"},
+      {"Ctrl+Y redoes", Down('Y', host::ssCtrl), "Ctrl+Y"},
+      {"Shift+Tab", Down(host::VK_TAB, host::ssShift), "Shift+Tab"},
+      {"F2", Down(host::VK_F1 + 1), "F2"},
+      {"? is typed with Shift", Char('?', host::ssShift), "?"},
+      {"Ctrl+R is not R", Down('R', host::ssCtrl), "Ctrl+R"},
+      {"Shift+Enter alone is nothing", Down(host::VK_RETURN, host::ssShift), nullptr},
       {"a key going up", TKeyMessage{host::kmKeyUp, host::VK_LEFT, 0, 0}, nullptr},
       {"an unbound character", Char('s'), nullptr},
   };
@@ -209,6 +222,96 @@ TEST(ViewKeys, EveryRowHasOneMeaning) {
     EXPECT_EQ(rows[i].Command == relief_view::kcShape, rows[i].Shape != nullptr) << rows[i].Keys;
     const TKeyMessage m{rows[i].Kind, rows[i].Key, rows[i].Char, rows[i].Shift};
     EXPECT_EQ(FindKeyBinding(m), &rows[i]) << rows[i].Keys;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels of a label painted at (10, 10) onto a transparent 400 x 400 surface.
+std::vector<std::uint32_t> Pixels(TReliefText& label) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 400);
+  cairo_t* cr = cairo_create(surface);
+  label.PaintTo(cr, 10, 10);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+  std::vector<std::uint32_t> pixels(data, data + 400 * 400);
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+TEST(ViewKeys, BoundsKeysResizeAndFitShowsATurnedCaptionWhole) {
+  struct TCase {
+    const char* What;
+    TKeyMessage Key;
+    host::TRect Expected;
+  };
+  const TCase cases[] = {
+      {"Ctrl+Right", Down(host::VK_RIGHT, host::ssCtrl), {10, 10, 111, 50}},
+      {"Ctrl+Left", Down(host::VK_LEFT, host::ssCtrl), {10, 10, 109, 50}},
+      {"Ctrl+Down", Down(host::VK_DOWN, host::ssCtrl), {10, 10, 110, 51}},
+      {"Ctrl+Shift+Up", Down(host::VK_UP, host::ssCtrl | host::ssShift), {10, 10, 110, 42}},
+      {"Ctrl+Shift+Left", Down(host::VK_LEFT, host::ssCtrl | host::ssShift), {10, 10, 102, 50}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TReliefText label(nullptr);
+    label.SetBounds(10, 10, 100, 40);
+    FindKeyBinding(c.Key)->Shape(label);
+    EXPECT_EQ(label.BoundsRect(), c.Expected);
+  }
+  // A label cannot shrink below one pixel.
+  TReliefText thin(nullptr);
+  thin.SetBounds(0, 0, 3, 3);
+  for (int i = 0; i < 2; ++i) FindKeyBinding(Down(host::VK_LEFT, host::ssCtrl | host::ssShift))->Shape(thin);
+  EXPECT_EQ(thin.Width(), 1);
+
+  // Turned by 30 degrees in bounds fitted to the flat caption, a label shows a sliver; after
+  // f it shows all that a label of any size would.
+  for (int angle : {0, 30, 90, 200}) {
+    SCOPED_TRACE(angle);
+    TReliefText label(nullptr);
+    label.SetCaption("Turned");
+    label.Font()->SetHeight(-27);
+    label.SetBounds(10, 10, 90, 35);
+    label.SetAngle(static_cast<TAngleRange>(angle));
+    TReliefText whole(nullptr);
+    whole.SetCaption("Turned");
+    whole.Font()->SetHeight(-27);
+    whole.SetBounds(10, 10, 380, 380);
+    whole.SetAngle(static_cast<TAngleRange>(angle));
+    if (angle == 30) {
+      EXPECT_NE(Pixels(label), Pixels(whole)) << "clipped before f";
+    }
+    FindKeyBinding(Char('f'))->Shape(label);
+    EXPECT_EQ(label.Left(), 10);
+    EXPECT_EQ(label.Top(), 10);
+    EXPECT_EQ(Pixels(label), Pixels(whole)) << "bounds " << label.Width() << " x " << label.Height();
+    EXPECT_LT(label.Width(), 380);
+  }
+}
+
+// Every row of the key table is on one line of the table shown over the form and in the
+// README: the first row starts one, and each line names what it changes.
+TEST(ViewKeys, TheKeyTableShowsEveryRowOnALine) {
+  const auto& rows = relief_view::KeyBindings();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_NE(rows.front().LineKeys, nullptr);
+  const std::string readme = [] {
+    std::ifstream in(README_MD);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.LineKeys == nullptr, row.LineHelp == nullptr) << row.Keys;
+    if (!row.LineKeys) continue;
+    // The README's key table has the same line, "| `e` / `E` | next / previous EffectStyle |".
+    const std::size_t at = readme.find(std::string(" | ") + row.LineHelp + " |\n");
+    ASSERT_NE(at, std::string::npos) << "README's key table has no line '" << row.LineHelp << "'";
+    std::string line = readme.substr(readme.rfind('\n', at) + 1, at - readme.rfind('\n', at) - 1);
+    std::erase(line, '`');
+    EXPECT_EQ(line, std::string("| ") + row.LineKeys) << row.LineHelp;
   }
 }
 

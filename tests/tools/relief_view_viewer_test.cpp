@@ -4,14 +4,18 @@
 #include <demo/form1.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <host/core/utf8.h>
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_scaling.h>
 #include <host/streaming/form_writer.h>
+#include <tools/relief_render/form_state.h>
 #include <tools/relief_view/relief_view.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <set>
 
 #include "support/files.h"
 
@@ -83,25 +87,24 @@ class Viewer : public test_support::TScratchFolderTest {
   std::string Path;
 };
 
-TEST_F(Viewer, AClickSelectsALabelAndTheTitleSummarisesIt) {
+TEST_F(Viewer, AClickSelectsALabelAndTheStatusBarSummarisesIt) {
   TViewer viewer(Path);
   ASSERT_TRUE(viewer.Open());
   EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
+  EXPECT_EQ(viewer.StatusText(), "? for keys");
   TReliefText* gold = Label(viewer, "ReliefText3");
   ASSERT_NE(gold, nullptr);
   Click(viewer, *gold);
   EXPECT_EQ(viewer.Selected(), gold);
-  EXPECT_EQ(
-      viewer.Title(),
-      "relief-view \u2014 form1.txt \u2014 ReliefText3: esRaised csGold, highlight edUpLeft 1, shadow edDownRight "
-      "1, Angle 0");
+  EXPECT_EQ(viewer.StatusText(), "ReliefText3: esRaised csGold, highlight edUpLeft 1, shadow edDownRight 1, Angle 0");
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt") << "a selection changes nothing";
   // The click selected; it pressed nothing.
   TReliefText* button = Label(viewer, "ReliefText11");
   ASSERT_TRUE(button && button->AsButton());
   Click(viewer, *button);
   EXPECT_EQ(button->EffectStyle(), relief_text::esRaised) << "a designer's click does not push the button";
-  EXPECT_NE(viewer.Title().find("ReliefText11: esRaised csWindows"), std::string::npos) << viewer.Title();
-  EXPECT_NE(viewer.Title().find(", AsButton"), std::string::npos) << viewer.Title();
+  EXPECT_NE(viewer.StatusText().find("ReliefText11: esRaised csWindows"), std::string::npos) << viewer.StatusText();
+  EXPECT_NE(viewer.StatusText().find(", AsButton"), std::string::npos) << viewer.StatusText();
 
   // The frame is the label's bounds grown by a pixel.
   const host::TRect frame = viewer.SelectionFrame(*gold);
@@ -118,7 +121,7 @@ TEST_F(Viewer, AClickSelectsALabelAndTheTitleSummarisesIt) {
   Click(viewer, *gold);
   Down(viewer, host::VK_ESCAPE);
   EXPECT_EQ(viewer.Selected(), nullptr);
-  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
+  EXPECT_EQ(viewer.StatusText(), "? for keys");
 }
 
 TEST_F(Viewer, SavingWritesTheKeysChangesAndNotWhatTheTimersDid) {
@@ -141,7 +144,7 @@ TEST_F(Viewer, SavingWritesTheKeysChangesAndNotWhatTheTimersDid) {
   same->SetLeft(same->Left() + 3);
   EXPECT_EQ(Slurp(Path), host::WriteForm(*expected));
   EXPECT_NE(Slurp(Path), Slurp(FORM1_TXT));
-  EXPECT_EQ(viewer.Title().find("not saved"), std::string::npos) << viewer.Title();
+  EXPECT_EQ(viewer.StatusText().find("not saved"), std::string::npos) << viewer.StatusText();
   // The form on screen is loaded from the saved file, its sundial back where the file has
   // it, the selection kept; the change notice that follows finds nothing new.
   auto* shown = static_cast<demo::TForm1*>(viewer.Form());
@@ -189,7 +192,9 @@ TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
     EXPECT_EQ(err.Text(), Path + ":3:1: expected a value after '='\n");
   }
   EXPECT_EQ(viewer.Form(), good);
-  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt \u2014 " + Path + ":3:1: expected a value after '='");
+  EXPECT_EQ(viewer.StatusText(), Path + ":3:1: expected a value after '='");
+  EXPECT_EQ(viewer.StatusKind(), relief_view::skError);
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
   // The broken edit is the user's: a save from the viewer would overwrite it.
   {
     TStderrCapture err;
@@ -197,17 +202,31 @@ TEST_F(Viewer, ABrokenFileKeepsTheLastGoodFormAndTheNextGoodOneReplacesIt) {
     Down(viewer, 'S', host::ssCtrl);
   }
   EXPECT_EQ(Slurp(Path), "object Form1: TForm1\n  Left = \nend\n");
-  EXPECT_NE(viewer.Title().find("not saved: " + Path + " holds changes that are not loaded"), std::string::npos)
-      << viewer.Title();
+  EXPECT_NE(viewer.StatusText().find("not saved: " + Path + " holds changes that are not loaded"), std::string::npos)
+      << viewer.StatusText();
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt *") << "the change made is not saved";
 
+  // The next good save on disk comes while a change is unsaved: the change stays on
+  // screen, and the status bar says how to take the file instead.
   std::string text = Slurp(FORM1_TXT);
   text.replace(text.find("Caption = 'Gold'"), 16, "Caption = 'Brass'");
   WriteFile(Path, text);
   viewer.Reload();
+  EXPECT_EQ(viewer.Form(), good);
+  EXPECT_EQ(viewer.Selected()->EffectStyle(), relief_text::esSunken);
+  EXPECT_EQ(viewer.StatusText(), "form1.txt changed on disk; Ctrl+R reloads it, dropping 1 change");
+  {
+    TStderrCapture err;
+    Down(viewer, 'S', host::ssCtrl);
+  }
+  EXPECT_EQ(Slurp(Path), text) << "nor is that file overwritten";
+  Down(viewer, 'R', host::ssCtrl);
   EXPECT_NE(viewer.Form(), good);
   ASSERT_NE(viewer.Selected(), nullptr) << "the selection is kept by name";
   EXPECT_EQ(viewer.Selected()->Caption(), "Brass");
-  EXPECT_EQ(viewer.Title().find(":3:1:"), std::string::npos) << viewer.Title();
+  EXPECT_EQ(viewer.Selected()->EffectStyle(), relief_text::esRaised);
+  EXPECT_EQ(viewer.StatusText().rfind("ReliefText3: esRaised csGold", 0), 0u) << viewer.StatusText();
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
 }
 
 // Whatever way the edit on disk fails to load, the viewer's save leaves it alone; only a
@@ -262,7 +281,7 @@ TEST_F(Viewer, ASaveNeverOverwritesAFileThatDidNotLoad) {
       EXPECT_NE(Slurp(Path).find("csGold"), std::string::npos) << "written anew";
       continue;
     }
-    EXPECT_NE(viewer.Title().find("not saved: " + Path), std::string::npos) << viewer.Title();
+    EXPECT_NE(viewer.StatusText().find("not saved: " + Path), std::string::npos) << viewer.StatusText();
     EXPECT_EQ(fs::is_regular_file(Path), wasFile);
     if (wasFile) {
       EXPECT_EQ(fs::file_size(Path), size);
@@ -320,9 +339,9 @@ TEST_F(Viewer, UnknownHandlersAreReportedOnceAndKeepTheFileFromBeingOverwritten)
   EXPECT_FALSE(viewer.Save());
   err.Restore();
   EXPECT_EQ(Slurp(Path), text + "\n") << "writing would have dropped OnTimer";
-  EXPECT_NE(viewer.Title().find("not saved: 1 event handler(s) this viewer does not provide would be dropped"),
+  EXPECT_NE(viewer.StatusText().find("not saved: 1 event handler(s) this viewer does not provide would be dropped"),
             std::string::npos)
-      << viewer.Title();
+      << viewer.StatusText();
 }
 
 TEST_F(Viewer, AFileThatCannotBeLoadedAtFirstFailsTheOpen) {
@@ -339,3 +358,225 @@ TEST_F(Viewer, AFileThatCannotBeLoadedAtFirstFailsTheOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form's state as relief-render --dump-state prints it.
+std::string DumpState(const host::TForm& form) {
+  std::string state;
+  relief_render::WriteFormState(form, [&](std::string_view piece) { state += piece; });
+  return state;
+}
+
+// Types text into the viewer, one character message per code point.
+void Type(TViewer& v, const std::string& text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const char32_t cp = host::DecodeUtf8(text, pos);
+    v.Form()->KeyMessage({host::kmChar, 0, cp < 0x7F ? static_cast<char>(cp) : char{0}, 0, cp});
+  }
+}
+
+std::set<std::string> ComponentNames(const host::TForm& form) {
+  std::set<std::string> names;
+  for (int i = 0; i < form.ComponentCount(); ++i) names.insert(form.Components(i)->Name());
+  return names;
+}
+
+}  // namespace
+
+TEST_F(Viewer, UndoAndRedoReturnToEveryStateOfTwoHundredChanges) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  // Every key that changes a label or the form's labels, and Tab to move among them.
+  const std::vector<host::TKeyMessage> keys = [] {
+    std::vector<host::TKeyMessage> k;
+    for (char c : std::string("eEcCrR][}{dDbfn")) k.push_back({host::kmChar, 0, c, 0});
+    for (std::uint16_t key : {host::VK_LEFT, host::VK_RIGHT, host::VK_UP, host::VK_DOWN})
+      for (int shift : {0, int{host::ssShift}, int{host::ssCtrl}, host::ssCtrl | host::ssShift})
+        k.push_back({host::kmKeyDown, key, 0, static_cast<host::TShiftState>(shift)});
+    k.push_back({host::kmKeyDown, host::VK_DELETE, 0, 0});
+    k.push_back({host::kmKeyDown, 'D', 0, host::ssCtrl});
+    return k;
+  }();
+  std::mt19937 random(21);
+  std::vector<std::string> states{DumpState(*viewer.Form())};
+  std::string saved;
+  while (states.size() <= 200) {
+    if (random() % 4 == 0) Down(viewer, host::VK_TAB, random() % 2 ? host::ssShift : 0);
+    host::TMouseMessage move;
+    move.Kind = host::mmMove;
+    move.X = static_cast<int>(random() % 300);
+    move.Y = static_cast<int>(random() % 200);
+    viewer.Form()->MouseMessage(move);
+    viewer.Form()->KeyMessage(keys[random() % keys.size()]);
+    if (viewer.Unsaved() + (saved.empty() ? 0 : 100) == states.size() - 1) continue;  // nothing to change
+    states.push_back(DumpState(*viewer.Form()));
+    if (states.size() == 101 && saved.empty()) {
+      // What is saved is what the form shown writes, and it loads back to what is then shown.
+      const std::string written = host::WriteForm(*viewer.Form());
+      ASSERT_TRUE(viewer.Save()) << viewer.StatusText();
+      saved = Slurp(Path);
+      EXPECT_EQ(saved, written);
+      EXPECT_EQ(DumpState(*viewer.Form()), DumpState(*host::LoadForm(saved, "saved")));
+      EXPECT_EQ(viewer.Unsaved(), 0u);
+      EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt");
+    }
+  }
+  // Saving kept the history: every change undoes, back to the description first loaded.
+  for (std::size_t i = states.size() - 1; i-- > 0;) {
+    Down(viewer, 'Z', host::ssCtrl);
+    ASSERT_EQ(DumpState(*viewer.Form()), states[i]) << "after undoing back to state " << i;
+  }
+  Down(viewer, 'Z', host::ssCtrl);
+  EXPECT_EQ(DumpState(*viewer.Form()), states[0]) << "nothing more to undo";
+  EXPECT_EQ(viewer.Unsaved(), 100u);
+  for (std::size_t i = 1; i < states.size(); ++i) {
+    Down(viewer, i % 2 ? 'Y' : 'Z', i % 2 ? host::ssCtrl : host::ssCtrl | host::ssShift);
+    ASSERT_EQ(DumpState(*viewer.Form()), states[i]) << "after redoing to state " << i;
+  }
+  // A file saved after all of them loads back to what is shown.
+  ASSERT_TRUE(viewer.Save()) << viewer.StatusText();
+  EXPECT_EQ(DumpState(*viewer.Form()), DumpState(*host::LoadForm(Slurp(Path), "saved")));
+}
+
+TEST_F(Viewer, ACaptionIsEditedInPlaceAndSavedAsTyped) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  TReliefText* gold = Label(viewer, "ReliefText3");
+  Click(viewer, *gold);
+  Down(viewer, host::VK_RETURN);
+  ASSERT_TRUE(viewer.Editing());
+  // The keys of the table type: 'e' is a letter here, not the next style.
+  for (int i = 0; i < 4; ++i) Down(viewer, host::VK_BACK);
+  EXPECT_EQ(gold->Caption(), "") << "the label shows the caption as typed";
+  // An e with a combining acute accent is one grapheme: one Backspace takes both.
+  Type(viewer, "\u00DCn\u00EFc\u00F8d\u00E9 &xe\u0301");
+  EXPECT_EQ(gold->Caption(), "\u00DCn\u00EFc\u00F8d\u00E9 &xe\u0301");
+  Down(viewer, host::VK_BACK);
+  EXPECT_EQ(gold->Caption(), "\u00DCn\u00EFc\u00F8d\u00E9 &x");
+  EXPECT_EQ(gold->EffectStyle(), relief_text::esRaised);
+  // Left steps over one character; what is typed goes in there.
+  Down(viewer, host::VK_LEFT);
+  Down(viewer, host::VK_LEFT);
+  Down(viewer, host::VK_RETURN, host::ssShift);
+  EXPECT_EQ(gold->Caption(), "\u00DCn\u00EFc\u00F8d\u00E9 \r\n&x");
+  EXPECT_EQ(viewer.StatusText().rfind("Caption of ReliefText3: \u00DCn\u00EFc\u00F8d\u00E9 \u00B6&x", 0), 0u)
+      << viewer.StatusText();
+  EXPECT_EQ(viewer.StatusCaret(), std::string("Caption of ReliefText3: \u00DCn\u00EFc\u00F8d\u00E9 \u00B6").size());
+  EXPECT_EQ(viewer.Title(), "relief-view \u2014 form1.txt *");
+  Down(viewer, host::VK_BACK);
+  Down(viewer, host::VK_RETURN);
+  EXPECT_FALSE(viewer.Editing());
+  EXPECT_EQ(viewer.Unsaved(), 1u) << "one step";
+  Down(viewer, 'S', host::ssCtrl);
+
+  std::unique_ptr<host::TForm> expected = host::LoadForm(Slurp(FORM1_TXT), "form1.txt");
+  static_cast<TReliefText*>(expected->FindComponent("ReliefText3"))->SetCaption("\u00DCn\u00EFc\u00F8d\u00E9 &x");
+  EXPECT_EQ(Slurp(Path), host::WriteForm(*expected));
+  EXPECT_EQ(static_cast<TReliefText*>(host::LoadForm(Slurp(Path), "saved")->FindComponent("ReliefText3"))->Caption(),
+            "\u00DCn\u00EFc\u00F8d\u00E9 &x");
+
+  // Escape puts the caption back, and makes no step; undo takes the typed one back.
+  Down(viewer, host::VK_F1 + 1);
+  Type(viewer, "zz");
+  Down(viewer, host::VK_ESCAPE);
+  EXPECT_EQ(Label(viewer, "ReliefText3")->Caption(), "\u00DCn\u00EFc\u00F8d\u00E9 &x");
+  EXPECT_EQ(viewer.Unsaved(), 0u);
+  Down(viewer, 'Z', host::ssCtrl);
+  EXPECT_EQ(Label(viewer, "ReliefText3")->Caption(), "Gold");
+}
+
+TEST_F(Viewer, NewDeletedAndCopiedLabelsKeepNamesUniqueAndTheFileLoads) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  host::TMouseMessage move;
+  move.Kind = host::mmMove;
+  move.X = 30;
+  move.Y = 40;
+  viewer.Form()->MouseMessage(move);
+  Char(viewer, 'n');
+  ASSERT_NE(viewer.Selected(), nullptr);
+  EXPECT_EQ(viewer.Selected()->Name(), "ReliefText16");
+  EXPECT_EQ(viewer.Selected()->Caption(), "ReliefText16");
+  EXPECT_EQ(viewer.Selected()->Left(), 30);
+  EXPECT_EQ(viewer.Selected()->Top(), 40);
+  Down(viewer, 'D', host::ssCtrl);
+  EXPECT_EQ(viewer.Selected()->Name(), "ReliefText17");
+  EXPECT_EQ(viewer.Selected()->Left(), 38);
+  EXPECT_EQ(viewer.Selected()->Caption(), "ReliefText16") << "a copy of everything but the name";
+  // The sundial goes; its timer still ticks over the form without it.
+  Click(viewer, *Label(viewer, "lblSundial"));
+  Down(viewer, host::VK_DELETE);
+  EXPECT_EQ(viewer.Selected(), nullptr);
+  EXPECT_EQ(Label(viewer, "lblSundial"), nullptr);
+  static_cast<demo::TForm1*>(viewer.Form())->Timer1->Timer();
+  Click(viewer, *Label(viewer, "ReliefText5"));
+  Down(viewer, 'D', host::ssCtrl);
+  Down(viewer, host::VK_TAB, host::ssShift);
+  EXPECT_EQ(viewer.Selected()->Name(), "ReliefText17") << "Shift+Tab: the label made before it";
+  // Its copy lies over it now: selected by name.
+  viewer.Select(Label(viewer, "ReliefText5"));
+  Down(viewer, host::VK_DELETE);
+  Char(viewer, 'n');
+  EXPECT_EQ(viewer.Selected()->Name(), "ReliefText5") << "the first free name";
+  Down(viewer, host::VK_TAB);
+  EXPECT_EQ(viewer.Selected()->Name(), "ReliefText1") << "Tab wraps to the first label";
+
+  const std::set<std::string> names = ComponentNames(*viewer.Form());
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(viewer.Form()->ComponentCount()));
+  ASSERT_TRUE(viewer.Save()) << viewer.StatusText();
+  std::unique_ptr<host::TForm> saved;
+  ASSERT_NO_THROW(saved = host::LoadForm(Slurp(Path), "saved"));
+  EXPECT_EQ(ComponentNames(*saved), names);
+  EXPECT_EQ(static_cast<demo::TForm1*>(saved.get())->ReliefText5, saved->FindComponent("ReliefText5"));
+  EXPECT_EQ(DumpState(*saved), DumpState(*viewer.Form()));
+}
+
+TEST_F(Viewer, ClosingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
+  struct TCase {
+    relief_view::TSaveAnswer Answer;
+    bool Closes;
+    bool Saved;
+  };
+  for (const TCase c : {TCase{relief_view::saCancel, false, false}, TCase{relief_view::saDiscard, true, false},
+                        TCase{relief_view::saSave, true, true}}) {
+    SCOPED_TRACE(c.Answer);
+    WriteFile(Path, Slurp(FORM1_TXT));
+    TViewer viewer(Path);
+    ASSERT_TRUE(viewer.Open());
+    std::vector<std::string> asked;
+    viewer.SetAskSave([&](const std::string& question) {
+      asked.push_back(question);
+      return c.Answer;
+    });
+    EXPECT_TRUE(viewer.CloseQuery()) << "nothing to save, nothing asked";
+    EXPECT_TRUE(asked.empty());
+    Click(viewer, *Label(viewer, "ReliefText3"));
+    Char(viewer, 'e');
+    EXPECT_EQ(viewer.CloseQuery(), c.Closes);
+    EXPECT_EQ(asked, std::vector<std::string>{"Save changes to form1.txt?"});
+    EXPECT_EQ(Slurp(Path) != Slurp(FORM1_TXT), c.Saved);
+  }
+}
+
+TEST_F(Viewer, TheKeyTableShowsUntilAnyKeyAndThatKeyDoesNothingElse) {
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  Click(viewer, *Label(viewer, "ReliefText3"));
+  Char(viewer, '?');
+  EXPECT_TRUE(viewer.HelpShown());
+  // The key e: its key-down closes the table, and its character is not typed.
+  Down(viewer, 'E');
+  Char(viewer, 'e');
+  viewer.Form()->KeyMessage({host::kmKeyUp, 'E', 0, 0});
+  EXPECT_FALSE(viewer.HelpShown());
+  EXPECT_EQ(viewer.Unsaved(), 0u);
+  Down(viewer, host::VK_F1);
+  EXPECT_TRUE(viewer.HelpShown());
+  Down(viewer, host::VK_ESCAPE);
+  viewer.Form()->KeyMessage({host::kmKeyUp, host::VK_ESCAPE, 0, 0});
+  EXPECT_FALSE(viewer.HelpShown());
+  EXPECT_NE(viewer.Selected(), nullptr) << "Escape closed the table only";
+  Char(viewer, 'e');
+  EXPECT_EQ(viewer.Unsaved(), 1u) << "keys work again";
+}

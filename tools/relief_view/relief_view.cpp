@@ -47,6 +47,26 @@ bool Missing(const std::string& path) {
   return !std::filesystem::exists(path, error) && !error;
 }
 
+// The caption as the status bar shows it while it is edited: a line break (CR LF) as a
+// pilcrow and a lone CR or LF as a space, each as many bytes as what it stands for, so
+// that offsets into the caption hold in the shown text.
+std::string ShownCaption(const std::string& caption) {
+  std::string shown;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption.compare(i, 2, "\r\n") == 0) {
+      shown += "\u00B6";
+      ++i;
+    } else if (caption[i] == '\r' || caption[i] == '\n') {
+      shown += ' ';
+    } else {
+      shown += caption[i];
+    }
+  }
+  return shown;
+}
+
+std::string EditPrefix(const std::string& name) { return "Caption of " + name + ": "; }
+
 }  // namespace
 
 class TViewer::TFormKeeper final : public host::TComponent, public host::TFormOwner {
@@ -102,7 +122,7 @@ bool TViewer::Open() {
     return false;
   }
   try {
-    Show(LoadText(text), text);
+    ShowLoaded(LoadText(text), text);
   } catch (const host::EFormError& e) {
     Report(e.what());
     return false;
@@ -119,16 +139,25 @@ void TViewer::Reload() {
     ShowError(error);
     return;
   }
-  if (text == FText) {
+  if (text == FOnDisk) {
     // Nothing new to show (a save of our own, a touch); an error shown before is over.
-    if (!FError.empty()) {
+    if (!FError.empty() || FPending) {
       FError.clear();
-      UpdateTitle();
+      FPending = false;
+      Refresh();
     }
     return;
   }
   try {
-    Show(LoadText(text), text);
+    TLoaded loaded = LoadText(text);
+    if (HasUnsaved()) {
+      // The changes stay on screen; Ctrl+R loads the file in their place.
+      FError.clear();
+      FPending = true;
+      Refresh();
+      return;
+    }
+    ShowLoaded(std::move(loaded), text);
   } catch (const host::EFormError& e) {
     ShowError(e.what());
   } catch (const std::exception& e) {
@@ -136,7 +165,23 @@ void TViewer::Reload() {
   }
 }
 
-void TViewer::Show(TLoaded loaded, const std::string& text) {
+void TViewer::ReloadDroppingChanges() {
+  if (FEditor) CancelEdit();
+  std::string text, error;
+  if (!ReadWholeFile(FPath, text, error)) {
+    ShowError(error);
+    return;
+  }
+  try {
+    ShowLoaded(LoadText(text), text);
+  } catch (const host::EFormError& e) {
+    ShowError(e.what());
+  } catch (const std::exception& e) {
+    ShowError(FPath + ": " + e.what());
+  }
+}
+
+void TViewer::Replace(TLoaded loaded) {
   if (FForm) {
     FForm->SetDesigner(nullptr);
     loaded.Form->TakeWindow(*FForm);
@@ -145,26 +190,43 @@ void TViewer::Show(TLoaded loaded, const std::string& text) {
   // The old form goes before its keeper.
   FForm = std::move(loaded.Form);
   FKeeper = std::move(loaded.Keeper);
-  FText = text;
-  FEdits.clear();
-  FError.clear();
   if (!Selected()) FSelectedName.clear();
+  FBandHeight = StatusBarHeight(StatusText(), FForm->ClientWidth());
   FForm->SetDesigner(this);
   // A form that took a window over shows at once; the first one when the loop starts.
   if (FForm->Showing())
     FForm->Show();
   else
     FForm->HandleNeeded();
-  UpdateTitle();
+  Refresh();
+}
+
+void TViewer::ShowLoaded(TLoaded loaded, const std::string& text) {
+  FBase = FOnDisk = text;
+  FHistory.Clear();
+  FPending = false;
+  FError.clear();
+  Replace(std::move(loaded));
+}
+
+void TViewer::Rebuild() {
+  try {
+    TLoaded loaded = LoadText(FBase);
+    for (const TEdit& edit : FHistory.Done()) ApplyEdit(edit, *loaded.Form);
+    Replace(std::move(loaded));
+  } catch (const std::exception& e) {
+    ShowError(FPath + ": " + e.what());
+  }
 }
 
 void TViewer::ShowError(const std::string& message) {
   Report(message);
   FError = message;
-  UpdateTitle();
+  Refresh();
 }
 
 bool TViewer::Save() {
+  if (FEditor) CommitEdit();
   std::string text, error;
   try {
     if (FUnknownHandlers > 0)
@@ -178,18 +240,18 @@ bool TViewer::Save() {
     if (!ReadWholeFile(FPath, onDisk, error)) {
       if (!Missing(FPath))
         throw std::runtime_error(FPath + " cannot be loaded, so it is not overwritten (" + error + ")");
-    } else if (onDisk != FText) {
-      throw std::runtime_error(FPath + " holds changes that are not loaded; fix them or save it from the editor first");
+    } else if (onDisk != FOnDisk) {
+      throw std::runtime_error(FPath +
+                               " holds changes that are not loaded; Ctrl+R loads them, or save it from the editor");
     }
     error.clear();
-    // A fresh copy never runs: only the description and the keys' changes are in it. It is
-    // read at the pixels per inch it was designed for, not scaled to this screen, so the
-    // file keeps its own units.
+    // A fresh copy never runs: only the description and the changes are in it. It is read
+    // at the pixels per inch it was designed for, not scaled to this screen, so the file
+    // keeps its own units.
     host::TFormReadOptions asDesigned;
     asDesigned.PixelsPerInch = 0;
-    std::unique_ptr<host::TForm> copy = host::LoadForm(FText, FPath, asDesigned);
-    for (const auto& [name, binding] : FEdits)
-      if (auto* label = dynamic_cast<TReliefText*>(copy->FindComponent(name))) binding->Shape(*label);
+    std::unique_ptr<host::TForm> copy = host::LoadForm(FBase, FPath, asDesigned);
+    for (const TEdit& edit : FHistory.Done()) ApplyEdit(edit, *copy);
     text = host::WriteForm(*copy);
   } catch (const std::exception& e) {
     error = e.what();
@@ -198,18 +260,47 @@ bool TViewer::Save() {
   if (!error.empty()) {
     Report("relief-view: not saved: " + error);
     FError = "not saved: " + error;
-    UpdateTitle();
+    Refresh();
     return false;
   }
-  // The save's own reload, at once: the window shows what the file now holds, and the
-  // change notice that follows finds nothing new. This replaces the form whose key message
-  // is being handled; the form touches nothing of itself after its designer's call.
+  FOnDisk = text;
+  FPending = false;
+  FError.clear();
+  FHistory.MarkSaved();
+  // The window shows what the file now holds, at once, and the change notice that follows
+  // finds nothing new. This replaces the form whose key message is being handled; the
+  // form touches nothing of itself after its designer's call.
   try {
-    Show(LoadText(text), text);
+    Replace(LoadText(text));
   } catch (const std::exception& e) {
     ShowError(FPath + ": " + e.what());
   }
   return true;
+}
+
+void TViewer::Undo() {
+  if (FEditor || !FHistory.CanUndo()) return;
+  FHistory.Undo();
+  Rebuild();
+}
+
+void TViewer::Redo() {
+  if (FEditor || !FHistory.CanRedo() || !FForm) return;
+  const TEdit& edit = FHistory.Redo();
+  ApplyEdit(edit, *FForm);
+  FForm->Update();
+  PresentAll();
+  Refresh();
+}
+
+void TViewer::Do(const TEdit& edit) {
+  TReliefText* label = ApplyEdit(edit, *FForm);
+  FHistory.Add(edit);
+  if (edit.Kind == ekNewLabel || edit.Kind == ekDuplicate) Select(label);
+  if (edit.Kind == ekDelete) FSelectedName.clear();
+  // Deferred repaints (Angle, a move) are painted now.
+  FForm->Update();
+  Refresh();
 }
 
 void TViewer::Select(TReliefText* label) {
@@ -218,14 +309,30 @@ void TViewer::Select(TReliefText* label) {
   FSelectedName = label ? label->Name() : std::string();
   if (old) PresentFrame(SelectionFrame(*old));
   if (label) PresentFrame(SelectionFrame(*label));
-  UpdateTitle();
+  Refresh();
 }
 
-std::string TViewer::Title() const {
-  std::string title = std::string("relief-view") + kDash + FName;
-  if (!FError.empty()) return title + kDash + FError;
-  if (TReliefText* label = Selected()) return title + kDash + Summary(*label);
-  return title;
+std::string TViewer::Title() const { return std::string("relief-view") + kDash + FName + (HasUnsaved() ? " *" : ""); }
+
+std::string TViewer::StatusText() const {
+  if (FEditor)
+    return EditPrefix(FEditName) + ShownCaption(FEditor->Text()) +
+           "   (Enter commits, Shift+Enter breaks the line, Escape cancels)";
+  if (!FError.empty()) return host::EscapeControls(FError);
+  if (FPending) {
+    const std::size_t n = FHistory.Unsaved();
+    return FName + " changed on disk; Ctrl+R reloads it, dropping " + std::to_string(n) +
+           (n == 1 ? " change" : " changes");
+  }
+  if (TReliefText* label = Selected()) return Summary(*label);
+  return "? for keys";
+}
+
+TStatusKind TViewer::StatusKind() const { return !FEditor && !FError.empty() ? skError : skInfo; }
+
+std::optional<std::size_t> TViewer::StatusCaret() const {
+  if (!FEditor) return std::nullopt;
+  return EditPrefix(FEditName).size() + FEditor->Cursor();
 }
 
 host::TRect TViewer::SelectionFrame(const TReliefText& label) const {
@@ -236,7 +343,12 @@ host::TRect TViewer::SelectionFrame(const TReliefText& label) const {
 }
 
 bool TViewer::IsDesignMouse(const host::TMouseMessage& message) {
-  if (message.Kind == host::mmButtonDown && message.Button == host::mbLeft) {
+  const host::TRect client = FForm->ClientRect();
+  const bool inClient = message.X >= 0 && message.Y >= 0 && message.X < client.Right && message.Y < client.Bottom;
+  if (inClient) FPointer = host::TPoint{message.X, message.Y};
+  if (message.Kind == host::mmButtonDown && message.Button == host::mbLeft && inClient) {
+    // A click ends an edit as Enter does.
+    if (FEditor) CommitEdit();
     TReliefText* hit = nullptr;
     for (int i = FForm->ControlCount() - 1; i >= 0 && !hit; --i) {
       auto* label = dynamic_cast<TReliefText*>(FForm->Controls(i));
@@ -252,8 +364,22 @@ bool TViewer::IsDesignMouse(const host::TMouseMessage& message) {
 }
 
 bool TViewer::IsDesignKey(const host::TKeyMessage& message) {
+  if (FHelpShown) {
+    // Any key closes the table, and does nothing else.
+    if (message.Kind == host::kmKeyUp) return true;
+    FHelpShown = false;
+    FSwallowChars = message.Kind == host::kmKeyDown;
+    PresentAll();
+    return true;
+  }
+  if (FSwallowChars) {
+    if (message.Kind == host::kmKeyUp) FSwallowChars = false;
+    if (message.Kind == host::kmChar) return true;
+  }
+  if (FEditor) return EditKey(message);
   const TKeyBinding* binding = FindKeyBinding(message);
   if (!binding) return false;
+  TReliefText* selected = Selected();
   switch (binding->Command) {
     case kcShape:
       Shape(*binding);
@@ -261,8 +387,47 @@ bool TViewer::IsDesignKey(const host::TKeyMessage& message) {
     case kcClearSelection:
       Select(nullptr);
       break;
+    case kcSelectNext:
+      SelectStep(1);
+      break;
+    case kcSelectPrevious:
+      SelectStep(-1);
+      break;
+    case kcEditCaption:
+      StartEdit();
+      break;
+    case kcNewLabel:
+      AddLabel();
+      break;
+    case kcDelete:
+      if (selected) {
+        const host::TRect before = SelectionFrame(*selected);
+        Do(TEdit{ekDelete, selected->Name(), nullptr, "", 0, 0});
+        PresentFrame(before);
+      }
+      break;
+    case kcDuplicate:
+      if (selected) Do(TEdit{ekDuplicate, selected->Name(), nullptr, NextFreeName(*FForm, "TReliefText"), 0, 0});
+      break;
+    case kcUndo:
+      Undo();
+      break;
+    case kcRedo:
+      Redo();
+      break;
     case kcSave:
       Save();
+      break;
+    case kcReload:
+      ReloadDroppingChanges();
+      break;
+    case kcHelp:
+      FHelpShown = true;
+      PresentAll();
+      break;
+    case kcQuit:
+      // Closing may replace the form (a save): close the one shown then.
+      if (CloseQuery()) FForm->Close();
       break;
   }
   return true;
@@ -272,36 +437,168 @@ void TViewer::Shape(const TKeyBinding& binding) {
   TReliefText* label = Selected();
   if (!label) return;
   const host::TRect before = SelectionFrame(*label);
-  binding.Shape(*label);
-  FEdits.emplace_back(label->Name(), &binding);
-  // Deferred repaints (Angle, a move) are painted now, and the frame follows the label.
-  FForm->Update();
+  Do(TEdit{ekShape, label->Name(), &binding, "", 0, 0});
+  // The frame follows the label.
   PresentFrame(before);
-  PresentFrame(SelectionFrame(*label));
-  UpdateTitle();
+  if (TReliefText* after = Selected()) PresentFrame(SelectionFrame(*after));
+}
+
+void TViewer::SelectStep(int by) {
+  std::vector<TReliefText*> labels;
+  for (int i = 0; i < FForm->ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<TReliefText*>(FForm->Components(i))) labels.push_back(label);
+  if (labels.empty()) return;
+  const auto n = static_cast<int>(labels.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i)
+    if (labels[static_cast<std::size_t>(i)] == Selected()) at = i;
+  const int next = at < 0 ? (by > 0 ? 0 : n - 1) : ((at + by) % n + n) % n;
+  Select(labels[static_cast<std::size_t>(next)]);
+}
+
+void TViewer::AddLabel() {
+  Do(TEdit{ekNewLabel, "", nullptr, NextFreeName(*FForm, "TReliefText"), FPointer.X, FPointer.Y});
+  if (TReliefText* label = Selected()) PresentFrame(SelectionFrame(*label));
+}
+
+void TViewer::StartEdit() {
+  TReliefText* label = Selected();
+  if (!label) return;
+  FEditName = label->Name();
+  FEditOriginal = label->Caption();
+  FEditor.emplace(FEditOriginal);
+  Refresh();
+}
+
+bool TViewer::EditKey(const host::TKeyMessage& message) {
+  TReliefText* label = dynamic_cast<TReliefText*>(FForm->FindComponent(FEditName));
+  if (!label) {
+    FEditor.reset();
+    Refresh();
+    return true;
+  }
+  if (message.Kind == host::kmChar) {
+    FEditor->Insert(message.CodePoint ? message.CodePoint : static_cast<unsigned char>(message.Char));
+  } else if (message.Kind == host::kmKeyDown) {
+    const bool shift = message.Shift & host::ssShift;
+    switch (message.Key) {
+      case host::VK_RETURN:
+        if (shift) {
+          FEditor->LineBreak();
+          break;
+        }
+        CommitEdit();
+        return true;
+      case host::VK_ESCAPE:
+        CancelEdit();
+        return true;
+      case host::VK_BACK:
+        FEditor->Backspace();
+        break;
+      case host::VK_DELETE:
+        FEditor->Delete();
+        break;
+      case host::VK_LEFT:
+        FEditor->Left();
+        break;
+      case host::VK_RIGHT:
+        FEditor->Right();
+        break;
+      case host::VK_HOME:
+        FEditor->Home();
+        break;
+      case host::VK_END:
+        FEditor->End();
+        break;
+      default:
+        return true;
+    }
+  } else {
+    return true;
+  }
+  // The label shows the caption as typed.
+  label->SetCaption(FEditor->Text());
+  FForm->Update();
+  Refresh();
+  return true;
+}
+
+void TViewer::CommitEdit() {
+  const std::string text = FEditor->Text();
+  CancelEdit();
+  // One step, made as every other: through the history, so undo and saving replay it.
+  TReliefText* label = dynamic_cast<TReliefText*>(FForm->FindComponent(FEditName));
+  if (label && text != label->Caption()) Do(TEdit{ekCaption, FEditName, nullptr, text, 0, 0});
+}
+
+void TViewer::CancelEdit() {
+  FEditor.reset();
+  if (auto* label = dynamic_cast<TReliefText*>(FForm->FindComponent(FEditName))) {
+    label->SetCaption(FEditOriginal);
+    FForm->Update();
+  }
+  Refresh();
+}
+
+bool TViewer::CloseQuery() {
+  if (FEditor) CommitEdit();
+  if (!HasUnsaved()) return true;
+  const std::string question = "Save changes to " + FName + "?";
+  const TSaveAnswer answer =
+      FAskSave
+          ? FAskSave(question)
+          : static_cast<TSaveAnswer>(host::Application->Ask(question, {"Save", "Discard", "Cancel"}, saSave, saCancel));
+  switch (answer) {
+    case saSave:
+      return Save();
+    case saDiscard:
+      return true;
+    case saCancel:
+      break;
+  }
+  return false;
 }
 
 void TViewer::PresentFrame(const host::TRect& frame) {
   if (FForm && FForm->Backend() && FForm->HandleAllocated()) FForm->Backend()->Present(frame);
 }
 
-void TViewer::PaintOverlay(cairo_t* cr) {
-  TReliefText* label = Selected();
-  if (!label) return;
-  const host::TRect f = SelectionFrame(*label);
-  if (f.IsEmpty()) return;
-  // Black on a light form, white on a dark one.
-  const host::TRgb back = host::ColorToRgbBytes(FForm->Color());
-  const bool light = back.R * 299 + back.G * 587 + back.B * 114 >= 128 * 1000;
-  host::SetSourceColor(cr, light ? host::clBlack : host::clWhite);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_width(cr, 1);
-  cairo_rectangle(cr, f.Left + 0.5, f.Top + 0.5, f.Width() - 1, f.Height() - 1);
-  cairo_stroke(cr);
+void TViewer::PresentAll() {
+  if (FForm) PresentFrame(FForm->WindowRect());
 }
 
-void TViewer::UpdateTitle() {
-  if (FForm && FForm->Backend()) FForm->Backend()->SetCaption(Title());
+void TViewer::PaintOverlay(cairo_t* cr) {
+  const host::TRect client = FForm->ClientRect();
+  if (TReliefText* label = Selected()) {
+    const host::TRect f = SelectionFrame(*label);
+    if (!f.IsEmpty()) {
+      // Black on a light form, white on a dark one.
+      const host::TRgb back = host::ColorToRgbBytes(FForm->Color());
+      const bool light = back.R * 299 + back.G * 587 + back.B * 114 >= 128 * 1000;
+      cairo_save(cr);
+      host::SetSourceColor(cr, light ? host::clBlack : host::clWhite);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_line_width(cr, 1);
+      cairo_rectangle(cr, f.Left + 0.5, f.Top + 0.5, f.Width() - 1, f.Height() - 1);
+      cairo_stroke(cr);
+      cairo_restore(cr);
+    }
+  }
+  if (FHelpShown) PaintKeyTable(cr, client);
+  if (FBandHeight > 0) PaintStatusBar(cr, client.Bottom, client.Width(), StatusText(), StatusKind(), StatusCaret());
+}
+
+void TViewer::Refresh() {
+  if (!FForm) return;
+  if (FForm->Backend()) FForm->Backend()->SetCaption(Title());
+  const int height = StatusBarHeight(StatusText(), FForm->ClientWidth());
+  if (height != FBandHeight) {
+    FBandHeight = height;
+    FForm->DesignerChanged();
+    return;
+  }
+  const host::TRect client = FForm->ClientRect();
+  PresentFrame(host::TRect{0, client.Bottom, client.Right, client.Bottom + FBandHeight});
 }
 
 }  // namespace relief_view

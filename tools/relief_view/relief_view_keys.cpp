@@ -1,5 +1,7 @@
 #include "tools/relief_view/relief_view_keys.h"
 
+#include <algorithm>
+
 namespace relief_view {
 namespace {
 
@@ -55,34 +57,60 @@ void Move(TReliefText& l) {
   l.SetBounds(l.Left() + DX, l.Top() + DY, l.Width(), l.Height());
 }
 
-TKeyBinding Char(const char* keys, char c, void (*shape)(TReliefText&), const char* help) {
-  return TKeyBinding{keys, kmChar, c, 0, 0, kcShape, shape, help};
+// Width and height by steps, at least 1 pixel each.
+template <int DW, int DH>
+void Resize(TReliefText& l) {
+  l.SetBounds(l.Left(), l.Top(), std::max(1, l.Width() + DW), std::max(1, l.Height() + DH));
+}
+
+// One row; the line of the key table it starts, if any.
+struct TLine {
+  const char* Keys = nullptr;
+  const char* Help = nullptr;
+};
+
+TKeyBinding Char(const char* keys, char c, TKeyCommand command, void (*shape)(TReliefText&), const char* help,
+                 TLine line = {}) {
+  return TKeyBinding{keys, kmChar, c, 0, 0, command, shape, help, line.Keys, line.Help};
 }
 
 TKeyBinding Key(const char* keys, std::uint16_t key, host::TShiftState shift, TKeyCommand command,
-                void (*shape)(TReliefText&), const char* help) {
-  return TKeyBinding{keys, kmKeyDown, 0, key, shift, command, shape, help};
+                void (*shape)(TReliefText&), const char* help, TLine line = {}) {
+  return TKeyBinding{keys, kmKeyDown, 0, key, shift, command, shape, help, line.Keys, line.Help};
 }
 
 }  // namespace
 
+void FitToCaption(TReliefText& label) {
+  // What lies left of or above the label's origin is never drawn: the bounds start there.
+  const host::TRect ink = label.CaptionBounds();
+  label.SetBounds(label.Left(), label.Top(), std::max(1, ink.Right), std::max(1, ink.Bottom));
+}
+
 const std::vector<TKeyBinding>& KeyBindings() {
+  using host::ssCtrl;
   using host::ssShift;
+  constexpr host::TShiftState ssCtrlShift = ssCtrl | ssShift;
   static const std::vector<TKeyBinding> bindings{
-      Char("e", 'e', StepStyle<1>, "next EffectStyle"),
-      Char("E", 'E', StepStyle<-1>, "previous EffectStyle"),
-      Char("c", 'c', StepScheme<1>, "next ColourScheme"),
-      Char("C", 'C', StepScheme<-1>, "previous ColourScheme"),
-      Char("r", 'r', TurnAngle<15>, "Angle plus 15 degrees, wrapping within 0 to 359"),
-      Char("R", 'R', TurnAngle<-15>, "Angle minus 15 degrees, wrapping within 0 to 359"),
-      Char("]", ']', StepDepthShadow<1>, "DepthShadow plus 1, at most 10"),
-      Char("[", '[', StepDepthShadow<-1>, "DepthShadow minus 1, at least 0"),
-      Char("}", '}', StepDepthHighlight<1>, "DepthHighlight plus 1, at most 10"),
-      Char("{", '{', StepDepthHighlight<-1>, "DepthHighlight minus 1, at least 0"),
-      Char("d", 'd', TurnShadow, "DirectionShadow one step clockwise"),
-      Char("D", 'D', TurnHighlight, "DirectionHighlight one step clockwise"),
-      Char("b", 'b', ToggleButton, "toggle AsButton"),
-      Key("Left", host::VK_LEFT, 0, kcShape, Move<-1, 0>, "move 1 pixel left"),
+      Char("e", 'e', kcShape, StepStyle<1>, "next EffectStyle", {"e / E", "next / previous EffectStyle"}),
+      Char("E", 'E', kcShape, StepStyle<-1>, "previous EffectStyle"),
+      Char("c", 'c', kcShape, StepScheme<1>, "next ColourScheme", {"c / C", "next / previous ColourScheme"}),
+      Char("C", 'C', kcShape, StepScheme<-1>, "previous ColourScheme"),
+      Char("r", 'r', kcShape, TurnAngle<15>, "Angle plus 15 degrees, wrapping within 0 to 359",
+           {"r / R", "Angle plus / minus 15, wrapping within 0 to 359"}),
+      Char("R", 'R', kcShape, TurnAngle<-15>, "Angle minus 15 degrees, wrapping within 0 to 359"),
+      Char("]", ']', kcShape, StepDepthShadow<1>, "DepthShadow plus 1, at most 10",
+           {"] / [", "DepthShadow plus / minus 1, within 0 to 10"}),
+      Char("[", '[', kcShape, StepDepthShadow<-1>, "DepthShadow minus 1, at least 0"),
+      Char("}", '}', kcShape, StepDepthHighlight<1>, "DepthHighlight plus 1, at most 10",
+           {"} / {", "DepthHighlight plus / minus 1, within 0 to 10"}),
+      Char("{", '{', kcShape, StepDepthHighlight<-1>, "DepthHighlight minus 1, at least 0"),
+      Char("d", 'd', kcShape, TurnShadow, "DirectionShadow one step clockwise",
+           {"d / D", "DirectionShadow / DirectionHighlight one step clockwise"}),
+      Char("D", 'D', kcShape, TurnHighlight, "DirectionHighlight one step clockwise"),
+      Char("b", 'b', kcShape, ToggleButton, "toggle AsButton", {"b", "toggle AsButton"}),
+      Key("Left", host::VK_LEFT, 0, kcShape, Move<-1, 0>, "move 1 pixel left",
+          {"arrows, Shift+arrows", "move the label 1 pixel, 8 pixels"}),
       Key("Right", host::VK_RIGHT, 0, kcShape, Move<1, 0>, "move 1 pixel right"),
       Key("Up", host::VK_UP, 0, kcShape, Move<0, -1>, "move 1 pixel up"),
       Key("Down", host::VK_DOWN, 0, kcShape, Move<0, 1>, "move 1 pixel down"),
@@ -90,8 +118,41 @@ const std::vector<TKeyBinding>& KeyBindings() {
       Key("Shift+Right", host::VK_RIGHT, ssShift, kcShape, Move<8, 0>, "move 8 pixels right"),
       Key("Shift+Up", host::VK_UP, ssShift, kcShape, Move<0, -8>, "move 8 pixels up"),
       Key("Shift+Down", host::VK_DOWN, ssShift, kcShape, Move<0, 8>, "move 8 pixels down"),
-      Key("Escape", host::VK_ESCAPE, 0, kcClearSelection, nullptr, "select no label"),
-      Key("Ctrl+S", 'S', host::ssCtrl, kcSave, nullptr, "write the form back to FORM"),
+      Key("Ctrl+Left", host::VK_LEFT, ssCtrl, kcShape, Resize<-1, 0>, "1 pixel narrower",
+          {"Ctrl+arrows, Ctrl+Shift+arrows", "resize the label by 1 pixel, 8 pixels (Right, Down: larger)"}),
+      Key("Ctrl+Right", host::VK_RIGHT, ssCtrl, kcShape, Resize<1, 0>, "1 pixel wider"),
+      Key("Ctrl+Up", host::VK_UP, ssCtrl, kcShape, Resize<0, -1>, "1 pixel shorter"),
+      Key("Ctrl+Down", host::VK_DOWN, ssCtrl, kcShape, Resize<0, 1>, "1 pixel taller"),
+      Key("Ctrl+Shift+Left", host::VK_LEFT, ssCtrlShift, kcShape, Resize<-8, 0>, "8 pixels narrower"),
+      Key("Ctrl+Shift+Right", host::VK_RIGHT, ssCtrlShift, kcShape, Resize<8, 0>, "8 pixels wider"),
+      Key("Ctrl+Shift+Up", host::VK_UP, ssCtrlShift, kcShape, Resize<0, -8>, "8 pixels shorter"),
+      Key("Ctrl+Shift+Down", host::VK_DOWN, ssCtrlShift, kcShape, Resize<0, 8>, "8 pixels taller"),
+      Char("f", 'f', kcShape, FitToCaption, "fit the bounds to the caption and its relief, turned or not",
+           {"f", "fit the bounds to the caption and its relief, turned or not"}),
+      Key("Enter", host::VK_RETURN, 0, kcEditCaption, nullptr,
+          "edit the caption: Enter commits, Shift+Enter breaks the line, Escape cancels",
+          {"Enter / F2", "edit the caption (Enter commits, Shift+Enter breaks the line, Escape cancels)"}),
+      Key("F2", host::VK_F1 + 1, 0, kcEditCaption, nullptr, "edit the caption, as Enter"),
+      Char("n", 'n', kcNewLabel, nullptr, "a new label at the pointer, selected", {"n", "a new label at the pointer"}),
+      Key("Ctrl+D", 'D', ssCtrl, kcDuplicate, nullptr, "a copy of the label 8 pixels down and right",
+          {"Ctrl+D", "a copy of the label 8 pixels down and right"}),
+      Key("Delete", host::VK_DELETE, 0, kcDelete, nullptr, "remove the label", {"Delete", "remove the label"}),
+      Key("Tab", host::VK_TAB, 0, kcSelectNext, nullptr, "select the next label in creation order",
+          {"Tab / Shift+Tab", "select the next / previous label"}),
+      Key("Shift+Tab", host::VK_TAB, ssShift, kcSelectPrevious, nullptr, "select the previous label"),
+      Key("Escape", host::VK_ESCAPE, 0, kcClearSelection, nullptr, "select no label", {"Escape", "select no label"}),
+      Key("Ctrl+Z", 'Z', ssCtrl, kcUndo, nullptr, "undo the last change",
+          {"Ctrl+Z / Ctrl+Shift+Z, Ctrl+Y", "undo / redo"}),
+      Key("Ctrl+Shift+Z", 'Z', ssCtrlShift, kcRedo, nullptr, "redo the change undone"),
+      Key("Ctrl+Y", 'Y', ssCtrl, kcRedo, nullptr, "redo the change undone"),
+      Key("Ctrl+S", 'S', ssCtrl, kcSave, nullptr, "write the form back to FORM",
+          {"Ctrl+S", "write the form back to FORM"}),
+      Key("Ctrl+R", 'R', ssCtrl, kcReload, nullptr, "load FORM again, dropping the changes not saved",
+          {"Ctrl+R", "load FORM again, dropping the changes not saved"}),
+      Key("Ctrl+Q", 'Q', ssCtrl, kcQuit, nullptr, "close the window (asks first when changes are not saved)",
+          {"Ctrl+Q", "close, asking first when changes are not saved"}),
+      Char("?", '?', kcHelp, nullptr, "show these keys over the form until any key", {"? / F1", "show these keys"}),
+      Key("F1", host::VK_F1, 0, kcHelp, nullptr, "show these keys, as ?"),
   };
   return bindings;
 }

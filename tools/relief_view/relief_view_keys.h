@@ -16,13 +16,24 @@
 namespace relief_view {
 
 enum TKeyCommand : std::uint8_t {
-  kcShape,           // change the selected label
+  kcShape,           // change the selected label (Shape)
   kcClearSelection,  // select no label
+  kcSelectNext,      // select the next label in creation order
+  kcSelectPrevious,  // select the previous one
+  kcEditCaption,     // edit the selected label's caption in place
+  kcNewLabel,        // a new label at the pointer
+  kcDelete,          // remove the selected label
+  kcDuplicate,       // a copy of the selected label, 8 pixels down and right
+  kcUndo,            // undo the last change
+  kcRedo,            // redo the last change undone
   kcSave,            // write the form back to its file
+  kcReload,          // load the file again, dropping the changes not saved
+  kcHelp,            // show the keys over the form
+  kcQuit,            // close the window, asking first when changes are not saved
 };
 
 struct TKeyBinding {
-  const char* Keys;            // as the help and the README name it: "e", "Shift+Left"
+  const char* Keys;            // as --help names it: "e", "Shift+Left"
   host::TKeyMessageKind Kind;  // kmChar: matched by Char; kmKeyDown: by Key and Shift
   char Char;
   std::uint16_t Key;
@@ -30,9 +41,17 @@ struct TKeyBinding {
   TKeyCommand Command;
   void (*Shape)(relief_text::TReliefText& label);  // kcShape only
   const char* Help;
+  // The line of the key table shown over the form (and in the README) that this row
+  // starts, keys and meaning ("e / E", "next / previous EffectStyle"); null for a row on
+  // the line of the row before it.
+  const char* LineKeys;
+  const char* LineHelp;
 };
 
 const std::vector<TKeyBinding>& KeyBindings();
+// Sets the label's bounds to the box its caption's layers cover (CaptionBounds()), from
+// its own origin: a turned caption is then seen whole. Width and Height stay at least 1.
+void FitToCaption(relief_text::TReliefText& label);
 // The row a key message asks for, or null.
 const TKeyBinding* FindKeyBinding(const host::TKeyMessage& message);
 
