@@ -1,10 +1,15 @@
-// relief-view in a real window: it shows what relief-render draws, follows the file as an
-// editor saves it, survives a broken save, shapes a label with the keys and writes it back,
-// sleeps while nothing changes and ends with the window.
+// relief-view in a real window: it shows what relief-render draws, with its status bar
+// below as the viewer's own painting draws it, follows the file as an editor saves it,
+// survives a broken save, shapes a label with the keys and writes it back, shows the keys,
+// asks before closing with changes unsaved, sleeps while nothing changes and ends with the
+// window.
 
 #include <demo/form1.h>
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_writer.h>
+#include <tools/relief_view/relief_view.h>
+#include <tools/relief_view/relief_view_keys.h>
+#include <tools/relief_view/relief_view_status.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +49,37 @@ TImage Render(const std::string& form, int ticks = 0) {
   Shell(std::string(RELIEF_RENDER) + " '" + form + "' --ticks " + std::to_string(ticks) + " -o " + path, &status);
   EXPECT_EQ(status, 0) << "relief-render failed on " << form;
   return TImage::LoadPng(path);
+}
+
+// A picture of cairo drawing on an RGB image of the given size.
+TImage Draw(int width, int height, const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  TImage image = TImage::FromSurface(surface);
+  cairo_surface_destroy(surface);
+  return image;
+}
+
+// The status bar as relief-view paints it, width pixels wide.
+TImage StatusBar(const std::string& text, int width, relief_view::TStatusKind kind = relief_view::skInfo) {
+  return Draw(width, relief_view::StatusBarHeight(text, width),
+              [&](cairo_t* cr) { relief_view::PaintStatusBar(cr, 0, width, text, kind); });
+}
+
+// A picture with the key table painted over it, as relief-view shows it over the form.
+TImage WithKeyTable(const TImage& form) {
+  return Draw(form.Width, form.Height, [&](cairo_t* cr) {
+    cairo_surface_t* picture = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(form.Pixels.data())), CAIRO_FORMAT_RGB24,
+        form.Width, form.Height, form.Width * 4);
+    cairo_set_source_surface(cr, picture, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(picture);
+    relief_view::PaintKeyTable(cr, host::TRect{0, 0, form.Width, form.Height});
+  });
 }
 
 std::string Title(unsigned long window) {
@@ -90,7 +126,8 @@ class ViewWindow : public ::testing::Test {
         10s));
   }
 
-  // A screenshot equal to one of the candidates, within timeout; its index or -1.
+  // A screenshot whose form part (the client area above the status bar) equals one of
+  // the candidates, within timeout; its index or -1.
   int ShowsOneOf(const std::vector<TImage>& candidates, std::chrono::milliseconds timeout) {
     int matched = -1;
     TImage shot;
@@ -98,7 +135,8 @@ class ViewWindow : public ::testing::Test {
         [&] {
           shot = Screenshot(Window);
           for (std::size_t i = 0; i < candidates.size(); ++i)
-            if (shot == candidates[i]) matched = static_cast<int>(i);
+            if (shot.Crop({0, 0, candidates[i].Width, candidates[i].Height}) == candidates[i])
+              matched = static_cast<int>(i);
           return matched >= 0;
         },
         timeout);
@@ -106,7 +144,26 @@ class ViewWindow : public ::testing::Test {
     return matched;
   }
 
+  // Whether the status bar below a form of formHeight pixels comes to show the picture
+  // expected, the window being exactly as tall as the two, within timeout.
+  bool StatusShows(const TImage& expected, int formHeight, std::chrono::milliseconds timeout = 5s) {
+    TImage shot;
+    const bool shown = WaitUntil(
+        [&] {
+          shot = Screenshot(Window);
+          return shot.Height == formHeight + expected.Height &&
+                 shot.Crop({0, formHeight, expected.Width, expected.Height}) == expected;
+        },
+        timeout);
+    if (!shown) shot.SavePng(Dir + "/status-mismatch.png");
+    return shown;
+  }
+
   void Key(const std::string& keys) { Shell("xdotool key --window " + std::to_string(Window) + " " + keys); }
+  void ClickAt(int x, int y) {
+    Shell("xdotool mousemove --window " + std::to_string(Window) + " " + std::to_string(x) + " " + std::to_string(y) +
+          " click 1");
+  }
 
   std::unique_ptr<TChild> View;
   unsigned long Window = 0;
@@ -141,21 +198,24 @@ TEST_F(ViewWindow, AnEditorsSaveByRenameShowsWithinHalfASecond) {
   EXPECT_EQ(Title(Window), "relief-view \u2014 form.txt");
 }
 
-TEST_F(ViewWindow, ABrokenSaveKeepsThePictureAndTitlesTheErrorUntilTheNextGoodOne) {
+TEST_F(ViewWindow, ABrokenSaveKeepsThePictureAndTheStatusBarShowsTheErrorInFull) {
   Start(StillForm("", "Raised"));
   const TImage good = Render(Path);
   ASSERT_EQ(ShowsOneOf({good}, 5s), 0);
+  EXPECT_TRUE(StatusShows(StatusBar("? for keys", good.Width), good.Height)) << "see " << Dir;
 
   PutByRename(Path, "object Form1: TForm\n  Left = 120\n  Top = \nend\n");
+  // The path is longer than the bar is wide: the error wraps, its line and column kept.
   const std::string error = Path + ":4:1: expected a value after '='";
-  ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt \u2014 " + error; }, 5s))
-      << Title(Window);
-  EXPECT_EQ(Screenshot(Window), good) << "the last good form stays";
+  ASSERT_GT(relief_view::WrapStatus(error, good.Width).size(), 1u);
+  EXPECT_TRUE(StatusShows(StatusBar(error, good.Width, relief_view::skError), good.Height)) << "see " << Dir;
+  EXPECT_EQ(Screenshot(Window).Crop({0, 0, good.Width, good.Height}), good) << "the last good form stays";
+  EXPECT_EQ(Title(Window), "relief-view \u2014 form.txt");
   EXPECT_EQ(View->Stderr(), error + "\n");
 
   PutByRename(Path, StillForm("esShadow", "Shadow"));
   EXPECT_EQ(ShowsOneOf({Render(Path)}, 5s), 0) << "the next good save shows; see " << Dir;
-  EXPECT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt"; }, 2s)) << Title(Window);
+  EXPECT_TRUE(StatusShows(StatusBar("? for keys", good.Width), good.Height)) << "see " << Dir;
 }
 
 TEST_F(ViewWindow, AClickTheKeysAndCtrlSWriteWhatTheSameSetterCallsGive) {
@@ -166,15 +226,13 @@ TEST_F(ViewWindow, AClickTheKeysAndCtrlSWriteWhatTheSameSetterCallsGive) {
   auto* label = static_cast<relief_text::TReliefText*>(expected->FindComponent("ReliefText7"));
   ASSERT_NE(label, nullptr);
   const int x = label->Left() + label->Width() / 2, y = label->Top() + label->Height() / 2;
-  Shell("xdotool mousemove --window " + std::to_string(Window) + " " + std::to_string(x) + " " + std::to_string(y) +
-        " click 1");
-  ASSERT_TRUE(WaitUntil([&] { return Title(Window).find("ReliefText7: esShadow") != std::string::npos; }, 5s))
-      << Title(Window);
+  ClickAt(x, y);
+  const TImage render = Render(Path);
+  ASSERT_TRUE(StatusShows(StatusBar(relief_view::LabelSummary(*label), render.Width), render.Height)) << "see " << Dir;
 
   // The frame is on the screen only, one pixel around the label: everything else is the
   // render's (the sundial aside, which may have turned).
   const TImage shot = Screenshot(Window);
-  const TImage render = Render(Path);
   const TRectangle frame{label->Left() - 1, label->Top() - 1, label->Width() + 2, label->Height() + 2};
   int frameDiffers = 0, insideDiffers = 0;
   for (int py = frame.Y; py < frame.Y + frame.Height; ++py)
@@ -204,8 +262,81 @@ TEST_F(ViewWindow, AClickTheKeysAndCtrlSWriteWhatTheSameSetterCallsGive) {
   const std::string savedState = Shell(std::string(RELIEF_RENDER) + " '" + Path + "' --dump-state", &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(savedState, Shell(std::string(RELIEF_RENDER) + " '" + inCode + "' --dump-state"));
-  EXPECT_NE(Title(Window).find("ReliefText7: esFlying"), std::string::npos) << Title(Window);
+  // The window shows the saved file, selection kept.
+  std::unique_ptr<host::TForm> saved = host::LoadForm(Slurp(Path), "saved");
+  const auto* flying = static_cast<relief_text::TReliefText*>(saved->FindComponent("ReliefText7"));
+  EXPECT_EQ(flying->EffectStyle(), relief_text::esFlying);
+  EXPECT_TRUE(StatusShows(StatusBar(relief_view::LabelSummary(*flying), render.Width), render.Height)) << "see " << Dir;
+  EXPECT_EQ(Title(Window), "relief-view \u2014 form1.txt") << "saved";
   EXPECT_EQ(View->Stderr(), "");
+}
+
+TEST_F(ViewWindow, QuestionMarkShowsTheKeyTableOverTheFormUntilAnyKey) {
+  Start(StillForm("", "Raised"));
+  const TImage render = Render(Path);
+  ASSERT_EQ(ShowsOneOf({render}, 5s), 0);
+  Key("question");
+  EXPECT_EQ(ShowsOneOf({WithKeyTable(render)}, 5s), 0) << "no key table; see " << Dir;
+  EXPECT_TRUE(StatusShows(StatusBar("? for keys", render.Width), render.Height)) << "the bar stays below";
+  Key("e");
+  EXPECT_EQ(ShowsOneOf({render}, 5s), 0) << "the table stays; see " << Dir;
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(Title(Window), "relief-view \u2014 form.txt") << "the key that closed the table changed nothing";
+}
+
+TEST_F(ViewWindow, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow) {
+  Start(StillForm("", "Raised"));
+  const std::string text = Slurp(Path);
+  ClickAt(40, 35);
+  Key("e");
+  ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt *"; }, 5s)) << Title(Window);
+
+  // The question is a window of its own, titled as the program; Escape is its Cancel.
+  Shell("wmctrl -i -c " + WindowId(Window));
+  unsigned long box = FindWindowByName("relief-view", 10s);
+  ASSERT_NE(box, 0u) << "no question asked";
+  Shell("xdotool key --window " + WindowId(box) + " Escape");
+  ASSERT_TRUE(WaitUntil([&] { return !WindowExists(box); }, 5s)) << "the question stays";
+  EXPECT_EQ(View->Wait(500ms), std::nullopt) << "Cancel keeps the window";
+  EXPECT_TRUE(WindowExists(Window));
+  EXPECT_EQ(Slurp(Path), text);
+
+  // Ctrl+Q asks the same; Enter is its Save, which saves and closes.
+  Key("ctrl+q");
+  box = FindWindowByName("relief-view", 10s);
+  ASSERT_NE(box, 0u) << "no question asked";
+  Shell("xdotool key --window " + WindowId(box) + " Return");
+  EXPECT_EQ(View->Wait(20s), std::optional<int>(0)) << View->Stderr();
+  EXPECT_NE(Slurp(Path).find("EffectStyle = esSunken"), std::string::npos) << Slurp(Path);
+}
+
+TEST_F(ViewWindow, FitAfterTurningShowsTheWholeTurnedCaption) {
+  Start(StillForm("", "Raised"));
+  ClickAt(40, 35);
+  // The same changes made in code: turned, the caption is a sliver of what it is in bounds
+  // large enough; fitted, it is all of it.
+  demo::RegisterClasses();
+  auto picture = [&](const std::function<void(relief_text::TReliefText&)>& change) {
+    std::unique_ptr<host::TForm> form = host::LoadForm(Slurp(Path), "still");
+    auto* label = static_cast<relief_text::TReliefText*>(form->FindComponent("Label1"));
+    label->SetAngle(15);
+    change(*label);
+    const std::string file = Dir + "/turned-" + std::to_string(label->Width()) + ".txt";
+    std::ofstream(file, std::ios::binary) << host::WriteForm(*form);
+    return Render(file);
+  };
+  const TImage turned = picture([](relief_text::TReliefText&) {});
+  const TImage fitted = picture([](relief_text::TReliefText& l) { relief_view::FitToCaption(l); });
+  const TImage large = picture([](relief_text::TReliefText& l) { l.SetBounds(l.Left(), l.Top(), 290, 100); });
+  ASSERT_NE(turned, large) << "the turned caption is clipped before f";
+  ASSERT_EQ(fitted, large) << "fitted, nothing of it is clipped";
+  Key("r");
+  Key("f");
+  Key("Escape");  // no frame
+  EXPECT_EQ(ShowsOneOf({fitted}, 5s), 0) << "see " << Dir;
+  // Saved, the window closes without a question.
+  Key("ctrl+s");
+  EXPECT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt"; }, 5s)) << Title(Window);
 }
 
 TEST_F(ViewWindow, AnUnknownHandlerIsReportedOnceAndTheFormStillShows) {

@@ -29,12 +29,16 @@ std::string EnumName(std::string_view property, int ordinal) {
                                                                           : std::to_string(ordinal);
 }
 
-std::string Summary(const TReliefText& l) {
+}  // namespace
+
+std::string LabelSummary(const TReliefText& l) {
   return l.Name() + ": " + EnumName("EffectStyle", l.EffectStyle()) + " " + EnumName("ColourScheme", l.ColourScheme()) +
          ", highlight " + EnumName("DirectionHighlight", l.DirectionHighlight()) + " " +
          std::to_string(l.DepthHighlight()) + ", shadow " + EnumName("DirectionShadow", l.DirectionShadow()) + " " +
          std::to_string(l.DepthShadow()) + ", Angle " + std::to_string(l.Angle()) + (l.AsButton() ? ", AsButton" : "");
 }
+
+namespace {
 
 void Report(const std::string& line) {
   std::fprintf(stderr, "%s\n", host::EscapeControls(line).c_str());
@@ -324,7 +328,7 @@ std::string TViewer::StatusText() const {
     return FName + " changed on disk; Ctrl+R reloads it, dropping " + std::to_string(n) +
            (n == 1 ? " change" : " changes");
   }
-  if (TReliefText* label = Selected()) return Summary(*label);
+  if (TReliefText* label = Selected()) return LabelSummary(*label);
   return "? for keys";
 }
 

@@ -41,6 +41,10 @@
 
 namespace relief_view {
 
+// A label as the status bar sums it up: name, EffectStyle, ColourScheme, the highlight's
+// and the shadow's direction and depth, Angle, and AsButton when set.
+std::string LabelSummary(const relief_text::TReliefText& label);
+
 // The answers to "Save changes to FORM?".
 enum TSaveAnswer : std::uint8_t { saSave, saDiscard, saCancel };
 
