@@ -9,8 +9,10 @@
 #include <host/window/application.h>
 #include <relief_text/relief_text_properties.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "tools/relief_view/relief_view_file.h"
 
@@ -68,6 +70,17 @@ std::string ShownCaption(const std::string& caption) {
   }
   return shown;
 }
+
+// The keys that move the cursor or delete while a caption is edited.
+struct TEditKey {
+  std::uint16_t Key;
+  void (TCaptionEditor::*Act)();
+};
+constexpr TEditKey kEditKeys[] = {
+    {host::VK_BACK, &TCaptionEditor::Backspace}, {host::VK_DELETE, &TCaptionEditor::Delete},
+    {host::VK_LEFT, &TCaptionEditor::Left},      {host::VK_RIGHT, &TCaptionEditor::Right},
+    {host::VK_HOME, &TCaptionEditor::Home},      {host::VK_END, &TCaptionEditor::End},
+};
 
 std::string EditPrefix(const std::string& name) { return "Caption of " + name + ": "; }
 
@@ -496,26 +509,13 @@ bool TViewer::EditKey(const host::TKeyMessage& message) {
       case host::VK_ESCAPE:
         CancelEdit();
         return true;
-      case host::VK_BACK:
-        FEditor->Backspace();
+      default: {
+        const auto* row = std::find_if(std::begin(kEditKeys), std::end(kEditKeys),
+                                       [&](const TEditKey& k) { return k.Key == message.Key; });
+        if (row == std::end(kEditKeys)) return true;
+        ((*FEditor).*(row->Act))();
         break;
-      case host::VK_DELETE:
-        FEditor->Delete();
-        break;
-      case host::VK_LEFT:
-        FEditor->Left();
-        break;
-      case host::VK_RIGHT:
-        FEditor->Right();
-        break;
-      case host::VK_HOME:
-        FEditor->Home();
-        break;
-      case host::VK_END:
-        FEditor->End();
-        break;
-      default:
-        return true;
+      }
     }
   } else {
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 // What the viewer draws in its window around the form, never into it: the status bar
 // below the form's client area, and the key table shown over the form. Both are painted
-// with the host's canvas in the viewer's own font (Liberation Sans, 9 points at the
-// screen's pixels per inch), so a test can paint them headless and compare the window.
+// with the host's canvas in the viewer's own font (Liberation Sans, 9 points), so a test can paint them headless and
+// compare the window.
+// FIXME: the font is made for 96 pixels per inch; on a dense screen the bar and the table
+// are drawn as small as on a plain one.
 
 #include <host/core/types.h>
 
