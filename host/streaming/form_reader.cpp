@@ -145,6 +145,9 @@ class TFormReader {
   // FRoot, then scales it and ends its loading.
   void Read(TFormLexer& lexer, const TObjectHeader& header) {
     FLexer = &lexer;
+    // A description that stores no TextHeight holds no reference to scale by.
+    const int textHeight = FRoot.TextHeight();
+    FRoot.SetTextHeight(0);
     try {
       FRoot.SetComponentStateFlag(csLoading, true);
       FRoot.SetComponentStateFlag(csReading, true);
@@ -154,6 +157,7 @@ class TFormReader {
     } catch (...) {
       FRoot.SetComponentStateFlag(csReading, false);
       FRoot.SetComponentStateFlag(csLoading, false);
+      if (FRoot.TextHeight() == 0) FRoot.SetTextHeight(textHeight);
       Discard();
       throw;
     }

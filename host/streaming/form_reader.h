@@ -14,7 +14,8 @@
 // into the root's published field of that name, and its values are applied in stored
 // order through the property writers (the setters) while it is csLoading and csReading.
 // When everything is read, the root is scaled to the screen the options name
-// (host/streaming/form_scaling.h), then Loaded() runs for the root and every component in
+// (host/streaming/form_scaling.h; a root whose description stores no TextHeight is read
+// with none, and so is not scaled by text height), then Loaded() runs for the root and every component in
 // creation order and csLoading ends.
 // A value that scaling would push outside its type fails the read like a malformed
 // description, at the position of the object it belongs to.

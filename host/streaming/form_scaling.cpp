@@ -112,9 +112,11 @@ void ScaleContents(TForm& form, int screenPixelsPerInch) {
 }  // namespace
 
 void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
-  if (!form.Scaled()) return;
-  ScaleContents(form, screenPixelsPerInch);
-  if (screenPixelsPerInch > 0) UseScreen(form, screenPixelsPerInch);
+  if (form.Scaled()) {
+    ScaleContents(form, screenPixelsPerInch);
+    if (screenPixelsPerInch > 0) UseScreen(form, screenPixelsPerInch);
+  }
+  if (form.TextHeight() <= 0) form.SetTextHeight(form.Font()->TextHeight());
 }
 
 }  // namespace host

@@ -5,7 +5,8 @@
 // form font (TextHeight) it was designed with. When the form is Scaled:
 // 1. if the screen's pixels per inch differ from PixelsPerInch, the form font's height is
 //    rescaled by screen / PixelsPerInch, and PixelsPerInch becomes the screen's;
-// 2. if the form font then measures a text height other than TextHeight, every child's
+// 2. if the form has a TextHeight (above 0; a form read from a description that stores
+//    none has 0) and its font then measures a text height other than it, every child's
 //    position and size and the form's client width and height are scaled by
 //    measured / TextHeight, and TextHeight becomes the measured height. The font of every
 //    child that does not take its parent's font is scaled in points: its size as
@@ -15,6 +16,9 @@
 // The form's position is not scaled. Results are rounded to the nearest pixel. Once
 // scaled, the fonts of the form and of every control it owns are for the screen's pixels
 // per inch (TFont::PixelsPerInch), so their sizes in points read as the screen shows them.
+// A form without a TextHeight, scaled or not, then takes its font's measured height as
+// its TextHeight: the reference its layout holds from now on, which a description written
+// from it stores.
 //
 // Every scaled value must stay inside its property's type (signed 16-bit positions,
 // sizes and font heights): the whole scaling is computed first and nothing changes when

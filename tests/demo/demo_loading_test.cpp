@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <host/streaming/form_reader.h>
 #include <host/streaming/form_scaling.h>
+#include <host/streaming/form_writer.h>
 #include <host/streaming/resource.h>
 
 #include <cmath>
@@ -181,6 +182,46 @@ TEST(Scaling, AFormReadingItsOwnDescriptionScalesToItsOwnersScreen) {
   EXPECT_EQ(form->ReliefText14->BoundsRect(), (TRect{534, -16, 754, 146}));
   TComponent plain(nullptr);
   EXPECT_EQ(CreateForm1(&plain)->PixelsPerInch(), 96) << "an owner that shows no forms has no screen";
+}
+
+// A form font of -20 measures 25 pixels, not the 16 of a -13 one. Without a TextHeight to
+// compare with, nothing is scaled by text height: the layout is the one written, and
+// written back so; pixels per inch still scale the form font. With TextHeight = 16 stored
+// the same form is scaled by 25 / 16.
+TEST(Scaling, WithoutAStoredTextHeightNothingIsScaledByTextHeight) {
+  RegisterClasses();
+  const auto text = [](const std::string& reference) {
+    return "object F: TForm\n  Font.Height = -20\n  PixelsPerInch = 96\n" + reference +
+           "  object L: TReliefText\n    Left = 10\n    Width = 100\n    Height = 40\n  end\nend\n";
+  };
+  const struct {
+    const char* Reference;
+    int PixelsPerInch;
+    TRect Bounds;
+    int FormFont, LabelFont;
+  } cases[] = {
+      {"", 96, {10, 0, 110, 40}, -20, -27},
+      {"", 192, {10, 0, 110, 40}, -40, -27},
+      {"  TextHeight = 16\n", 96, {16, 0, 172, 63}, -20, -41},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Reference) + " at " + std::to_string(c.PixelsPerInch));
+    TFormReadOptions options;
+    options.PixelsPerInch = c.PixelsPerInch;
+    auto form = LoadForm(text(c.Reference), "t", options);
+    const auto* label = static_cast<TReliefText*>(form->Components(0));
+    EXPECT_EQ(label->BoundsRect(), c.Bounds);
+    EXPECT_EQ(form->Font()->Height(), c.FormFont);
+    EXPECT_EQ(label->Font()->Height(), c.LabelFont);
+    EXPECT_EQ(form->TextHeight(), form->Font()->TextHeight()) << "the reference the layout now holds";
+  }
+  // What is written is the layout as read, with the reference it holds; it reads back the same.
+  auto form = LoadForm(text(""), "t");
+  ASSERT_EQ(form->Font()->TextHeight(), 25);
+  const std::string written = WriteForm(*form);
+  EXPECT_NE(written.find("  TextHeight = 25\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("    Left = 10\n    Top = 0\n    Width = 100\n    Height = 40\n"), std::string::npos) << written;
+  EXPECT_EQ(WriteForm(*LoadForm(written, "w")), written);
 }
 
 TEST(Scaling, AnUnscaledFormKeepsItsSizesOnAnyScreen) {
