@@ -11,6 +11,7 @@
 #include "host/controls/window_backend.h"
 #include "host/core/color.h"
 #include "host/core/component.h"
+#include "host/core/cursor.h"
 #include "host/core/message_text.h"
 #include "host/core/notes.h"
 #include "host/core/types.h"

@@ -20,6 +20,7 @@
 
 #include "host/core/color.h"
 #include "host/core/component.h"
+#include "host/core/cursor.h"
 #include "host/core/types.h"
 #include "host/graphics/font.h"
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "host/core/ident_table.h"
+
 namespace host {
 namespace {
 
@@ -97,16 +99,8 @@ void SetSourceColor(cairo_t* cr, TColor color) {
   cairo_set_source_rgb(cr, rgb.R / 255.0, rgb.G / 255.0, rgb.B / 255.0);
 }
 
-std::optional<std::string_view> ColorToIdent(TColor color) {
-  for (const auto& entry : kNamedColors)
-    if (entry.Value == color) return entry.Name;
-  return std::nullopt;
-}
+std::optional<std::string_view> ColorToIdent(TColor color) { return IdentOfValue(kNamedColors, color); }
 
-std::optional<TColor> IdentToColor(std::string_view ident) {
-  for (const auto& entry : kNamedColors)
-    if (entry.Name == ident) return entry.Value;
-  return std::nullopt;
-}
+std::optional<TColor> IdentToColor(std::string_view ident) { return ValueOfIdent(kNamedColors, ident); }
 
 }  // namespace host

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/core/color.h"
 #include "host/streaming/class_registry.h"
 #include "host/streaming/form_scaling.h"
 #include "host/streaming/resource.h"
@@ -316,10 +315,12 @@ class TFormReader {
     switch (type.Kind) {
       case pkInteger:
       case pkColor: {
-        if (t.Kind == tkIdent && type.Kind == pkColor) {
-          std::optional<TColor> color = IdentToColor(t.Text);
-          if (!color) Fail(t, "unknown colour '" + t.Text + "'" + expected);
-          value.Ordinal = *color;
+        if (t.Kind == tkIdent && type.IdentToValue) {
+          const std::optional<std::int64_t> named = type.IdentToValue(t.Text);
+          if (!named)
+            Fail(t,
+                 std::string(type.Kind == pkColor ? "unknown colour '" : "unknown name '") + t.Text + "'" + expected);
+          value.Ordinal = *named;
           break;
         }
         if (t.Kind != tkInteger)

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "host/core/color.h"
 #include "host/streaming/class_registry.h"
 
 namespace host {
@@ -35,8 +34,10 @@ std::string FormatValue(const TPropInfo& row, const TPersistent& object) {
         if ((v >> i) & 1) out += (out.size() > 1 ? ", " : "") + type.Names[i];
       return out + "]";
     }
+    case pkInteger:
     case pkColor:
-      if (std::optional<std::string_view> name = ColorToIdent(static_cast<TColor>(v))) return std::string(*name);
+      if (type.ValueToIdent)
+        if (std::optional<std::string_view> name = type.ValueToIdent(v)) return std::string(*name);
       return std::to_string(v);
     default:
       return std::to_string(v);

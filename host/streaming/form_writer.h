@@ -7,8 +7,9 @@
 // holds and its value differs from the declared default
 // (host/streaming/property_table.h); a sub-object (the font) is written as dotted names,
 // each sub-property by its own rule.
-// Strings are quoted, with '' for a quote and #n for control characters; colours are
-// written by name where they have one, else as a signed integer; sets as [a, b].
+// Strings are quoted, with '' for a quote and #n for control characters; colours and
+// cursors are written by name where they have one, else as a signed integer; sets as
+// [a, b].
 
 #include <string>
 #include <string_view>

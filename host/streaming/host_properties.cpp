@@ -73,7 +73,14 @@ const TPropertyType& AlignmentType() {
   return t;
 }
 const TPropertyType& CursorType() {
-  static const TPropertyType t{"TCursor", pkInteger, -32768, 32767, {}};
+  static const TPropertyType t{
+      "TCursor",
+      pkInteger,
+      -32768,
+      32767,
+      {},
+      [](std::string_view ident) -> std::optional<std::int64_t> { return IdentToCursor(ident); },
+      [](std::int64_t value) { return CursorToIdent(static_cast<TCursor>(value)); }};
   return t;
 }
 const TPropertyType& DragModeType() {

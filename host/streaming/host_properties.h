@@ -11,7 +11,7 @@ namespace host {
 // Enumeration and event types shared with the classes built on the host.
 const TPropertyType& AlignType();      // TAlign
 const TPropertyType& AlignmentType();  // TAlignment
-const TPropertyType& CursorType();     // TCursor, signed 16-bit
+const TPropertyType& CursorType();     // TCursor, signed 16-bit, the host's cursors by name
 const TPropertyType& DragModeType();   // TDragMode
 const TPropertyType& MouseEventType();
 const TPropertyType& MouseMoveEventType();

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "host/core/color.h"
 #include "host/graphics/font.h"
 #include "host/streaming/form_lexer.h"
 
@@ -39,7 +40,13 @@ const TPropertyType& BooleanType() {
 }
 const TPropertyType& ColorType() {
   static const TPropertyType t{
-      "TColor", pkColor, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), {}};
+      "TColor",
+      pkColor,
+      std::numeric_limits<std::int32_t>::min(),
+      std::numeric_limits<std::int32_t>::max(),
+      {},
+      [](std::string_view ident) -> std::optional<std::int64_t> { return IdentToColor(ident); },
+      [](std::int64_t value) { return ColorToIdent(static_cast<TColor>(value)); }};
   return t;
 }
 const TPropertyType& StringType() {

@@ -44,6 +44,11 @@ struct TPropertyType {
   TPropertyKind Kind;
   std::int64_t Min = 0, Max = 0;   // pkInteger: the range of the field's width
   std::vector<std::string> Names;  // pkEnumeration and pkSet: names indexed by ordinal
+  // pkInteger and pkColor: the values that have names, which a description may give in
+  // place of the number and the writer writes by name ("clRed", "crHandPoint"); null when
+  // none has.
+  std::optional<std::int64_t> (*IdentToValue)(std::string_view ident) = nullptr;
+  std::optional<std::string_view> (*ValueToIdent)(std::int64_t value) = nullptr;
 };
 
 // The shared types of the host's published properties.

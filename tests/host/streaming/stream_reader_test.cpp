@@ -2,6 +2,7 @@
 // the order in which values reach the setters.
 
 #include <gtest/gtest.h>
+#include <host/streaming/form_writer.h>
 
 #include <functional>
 
@@ -167,6 +168,43 @@ TEST(FormReader, OutOfTimersPropagatesAfterFreeingThePartlyBuiltForm) {
   EXPECT_EQ(form.ControlCount(), 0);
   EXPECT_EQ(form.Probe1, nullptr);
   EXPECT_EQ(form.Clock, nullptr);
+}
+
+// The host's cursors, read by the names of their constants and written back by them; a
+// number without a name stays a number.
+TEST(FormReader, CursorsAreReadAndWrittenByTheirNames) {
+  const struct {
+    const char* Name;
+    int Value;
+  } cursors[] = {{"crDefault", 0},   {"crNone", -1},       {"crArrow", -2},    {"crCross", -3},    {"crIBeam", -4},
+                 {"crSize", -5},     {"crSizeNESW", -6},   {"crSizeNS", -7},   {"crSizeNWSE", -8}, {"crSizeWE", -9},
+                 {"crUpArrow", -10}, {"crHourGlass", -11}, {"crDrag", -12},    {"crNoDrop", -13},  {"crHSplit", -14},
+                 {"crVSplit", -15},  {"crMultiDrag", -16}, {"crSQLWait", -17}, {"crNo", -18},      {"crAppStart", -19},
+                 {"crHelp", -20},    {"crHandPoint", -21}};
+  for (const auto& c : cursors) {
+    SCOPED_TRACE(c.Name);
+    const std::string name = c.Name;
+    auto form = Load("object F: TForm\n object L: TProbeLabel\n  Cursor = " + name + "\n  DragCursor = " + name +
+                     "\n end\nend\n");
+    const auto* label = static_cast<TControl*>(form->Components(0));
+    EXPECT_EQ(label->Cursor(), c.Value);
+    EXPECT_EQ(label->DragCursor(), c.Value);
+    // Each is written by its name unless it is the property's default.
+    const std::string written = WriteForm(*form);
+    EXPECT_EQ(written.find("  Cursor = " + name + "\n") != std::string::npos, name != "crDefault") << written;
+    EXPECT_EQ(written.find("  DragCursor = " + name + "\n") != std::string::npos, name != "crDrag") << written;
+  }
+  auto form = Load("object F: TForm\n Cursor = -22\n object L: TProbeLabel\n  Cursor = 7\n end\nend\n");
+  EXPECT_EQ(form->Cursor(), -22);
+  const std::string written = WriteForm(*form);
+  EXPECT_NE(written.find("  Cursor = -22\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("    Cursor = 7\n"), std::string::npos) << written;
+  try {
+    Load("object F: TForm\n Cursor = crHand\nend\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const EFormError& e) {
+    EXPECT_STREQ(e.what(), "t.txt:2:11: unknown name 'crHand' for Cursor (TCursor)");
+  }
 }
 
 TEST(PropertyValue, OneAssignmentAppliesAsADescriptionsValue) {
