@@ -151,6 +151,7 @@ class TFormReader {
       FRoot.SetComponentStateFlag(csLoading, true);
       FRoot.SetComponentStateFlag(csReading, true);
       ReadRoot(header);
+      ResolveReferences();
       FRoot.SetComponentStateFlag(csReading, false);
       Scale();
     } catch (...) {
@@ -195,18 +196,20 @@ class TFormReader {
     });
     component.SetComponentStateFlag(csLoading, true);
     component.SetComponentStateFlag(csReading, true);
-    for (const TPending& p : pending) {
-      try {
+    try {
+      for (const TPending& p : pending) {
+        FValueIndex = p.Index;
         Apply(p.Assignment);
-      } catch (const EFormError& e) {
-        component.SetComponentStateFlag(csReading, false);
-        component.SetComponentStateFlag(csLoading, false);
-        throw EPropertyValueError(e, p.Index);
-      } catch (...) {
-        component.SetComponentStateFlag(csReading, false);
-        component.SetComponentStateFlag(csLoading, false);
-        throw;
       }
+      ResolveReferences();
+    } catch (const EFormError& e) {
+      component.SetComponentStateFlag(csReading, false);
+      component.SetComponentStateFlag(csLoading, false);
+      throw EPropertyValueError(e, FValueIndex);
+    } catch (...) {
+      component.SetComponentStateFlag(csReading, false);
+      component.SetComponentStateFlag(csLoading, false);
+      throw;
     }
     component.SetComponentStateFlag(csReading, false);
     component.Loaded();
@@ -369,13 +372,11 @@ class TFormReader {
         if (!row.Bind(target, *method, FRoot)) Fail(t, "method '" + method->Name + "' does not fit" + expected);
         return;
       }
-      case pkComponent: {
+      case pkComponent:
+        // The component may be declared further on: it is looked up once all is read.
         if (t.Kind != tkIdent) Fail(t, "expected a component name" + expected);
-        TComponent* c = SameText(t.Text, FRoot.Name()) ? &FRoot : FRoot.FindComponent(t.Text);
-        if (!c) Fail(t, "unknown component '" + t.Text + "'" + expected);
-        if (!row.SetComponent(target, c)) Fail(t, "'" + t.Text + "' is not a" + expected.substr(4));
+        FReferences.push_back({&target, &row, t, expected, FValueIndex});
         return;
-      }
       case pkObject:
         Fail(t, "expected '.' and a property of " + Quote(a.Path));
     }
@@ -384,6 +385,19 @@ class TFormReader {
     } catch (const EComponentError& e) {
       Fail(t, e.what());
     }
+  }
+
+  // Sets the component references read, in the order read, now that every component
+  // named in the description exists.
+  void ResolveReferences() {
+    for (const TReference& r : FReferences) {
+      FValueIndex = r.ValueIndex;
+      const TToken& t = r.Name;
+      TComponent* c = SameText(t.Text, FRoot.Name()) ? &FRoot : FRoot.FindComponent(t.Text);
+      if (!c) Fail(t, "unknown component '" + t.Text + "'" + r.Expected);
+      if (!r.Row->SetComponent(*r.Target, c)) Fail(t, "'" + t.Text + "' is not a" + r.Expected.substr(4));
+    }
+    FReferences.clear();
   }
 
   // Undoes a failed read: the root's fields let go of the new components, which are
@@ -401,6 +415,17 @@ class TFormReader {
   TForm& FRoot;
   const TFormReadOptions& FOptions;
   TFormLexer* FLexer = nullptr;  // the description being read
+  // A component reference waiting for the end of the read: the property it sets, the
+  // name, " for PATH (TYPE)" for messages, and the value it came with (ApplyValues).
+  struct TReference {
+    TPersistent* Target;
+    const TPropInfo* Row;
+    TToken Name;
+    std::string Expected;
+    std::size_t ValueIndex;
+  };
+  std::vector<TReference> FReferences;
+  std::size_t FValueIndex = 0;  // ApplyValues: the value being applied
   const TComponentClass* FRootClass = nullptr;
   std::vector<TComponent*> FCreated;
   std::vector<TSourcePos> FCreatedPos;  // where each of FCreated begins

@@ -7,12 +7,17 @@
 //     object Timer1: TTimer         an owned component, nested at most kMaxObjectDepth
 //       OnTimer = Timer1Timer       an event names a published method of the root
 //     end
+//     object Label1: TReliefText
+//       FocusControl = Panel1       a reference names the root or one of its components,
+//     end                           declared anywhere in the description
 //   end
 //
 // Each component is created by its registered class with the root as owner and, for a
 // control, the nearest enclosing form or windowed control as parent; it is named, stored
 // into the root's published field of that name, and its values are applied in stored
 // order through the property writers (the setters) while it is csLoading and csReading.
+// Component references are set once the whole description is read, in stored order; a
+// name that no component has is an error at the place of the name.
 // When everything is read, the root is scaled to the screen the options name
 // (host/streaming/form_scaling.h; a root whose description stores no TextHeight is read
 // with none, and so is not scaled by text height), then Loaded() runs for the root and every component in
@@ -70,7 +75,8 @@ std::unique_ptr<TForm> LoadForm(std::string_view text, std::string_view sourceNa
 // - they are applied in component's published order, whatever order they are given in
 //   (ColourScheme after ColourHighlight, Font.Color after ColourScheme), values of one
 //   property in the order given, each through the property's setter while component is
-//   csLoading and csReading; an event binds to a method of root's class;
+//   csLoading and csReading; an event binds to a method of root's class; a component
+//   reference is set after all the other values;
 // - then csReading ends, Loaded() runs and csLoading ends.
 // component is root or one of root's components; values are checked against its class's
 // table, which must be registered. Throws EPropertyValueError, at sourceName, line 1, for

@@ -89,6 +89,10 @@ const TBadInput kBadInputs[] = {
      "field 'Clock' of TProbeForm cannot hold a TProbeLabel"},
     {"UnknownComponent", kHead + "  object P: TProbeLabel\n    FocusControl = Nowhere\n  end\nend\n", "3:20",
      "unknown component 'Nowhere' for FocusControl (TWinControl)"},
+    // A later component of the wrong class is found, and refused where it is named.
+    {"LaterComponentOfTheWrongClass",
+     kHead + "  object P: TProbeLabel\n    FocusControl = Q\n  end\n  object Q: TProbeLabel\n  end\nend\n", "3:20",
+     "'Q' is not a FocusControl (TWinControl)"},
     {"TooDeep", Nested(kMaxObjectDepth), std::to_string(kMaxObjectDepth + 1) + ":1",
      "objects nested deeper than 32 levels"},
     {"NulByte", kHead + std::string("  Caption = 'a\0b'\nend\n", 20), "2:15", "NUL byte in input"},

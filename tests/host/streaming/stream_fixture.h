@@ -1,10 +1,11 @@
 #pragma once
 // Host-only classes for streaming tests: a label that records the component state its
-// values and Loaded() see, and a form class with published fields and methods.
+// values and Loaded() see, a windowed control, and a form class with published fields
+// and methods.
 
+#include <host/host.h>
 #include <host/streaming/class_registry.h>
 #include <host/streaming/form_reader.h>
-#include <host/host.h>
 #include <host/streaming/host_properties.h>
 
 #include <string>
@@ -29,6 +30,13 @@ class TProbeLabel : public TCustomLabel {
   int FProbe = 0;
 };
 
+// A windowed control that is not a form, which a label's FocusControl can name.
+class TProbePanel : public TWinControl {
+ public:
+  using TWinControl::TWinControl;
+  const char* ClassName() const override { return "TProbePanel"; }
+};
+
 class TProbeForm : public TForm {
  public:
   explicit TProbeForm(TComponent* AOwner) : TForm(AOwner) {}
@@ -48,6 +56,8 @@ inline void RegisterProbeClasses() {
     return TPropertyTable(rows);
   }();
   RegisterClass({"TProbeLabel", [](TComponent* o) -> TComponent* { return new TProbeLabel(o); }, &labelTable, {}, {}});
+  static const TPropertyTable panelTable(LabelLeadingProperties());
+  RegisterClass({"TProbePanel", [](TComponent* o) -> TComponent* { return new TProbePanel(o); }, &panelTable, {}, {}});
   RegisterClass(
       {"TProbeForm",
        [](TComponent* o) -> TComponent* { return new TProbeForm(o); },

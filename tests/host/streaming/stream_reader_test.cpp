@@ -149,6 +149,19 @@ TEST(FormReader, NamesAndKeywordsIgnoreAsciiCase) {
 TEST(FormReader, FocusControlNamesAWindowedComponentOfTheRoot) {
   auto form = Load("object F: TForm\n object L: TProbeLabel\n  FocusControl = F\n end\nend\n");
   EXPECT_EQ(static_cast<TCustomLabel*>(form->Components(0))->FocusControl(), form.get());
+  // Declared later, nested deeper, or both: references are set once everything is read.
+  form = Load(
+      "object F: TForm\n"
+      " object L1: TProbeLabel\n  FocusControl = P2\n end\n"
+      " object P1: TProbePanel\n  object L2: TProbeLabel\n   FocusControl = p1\n  end\n end\n"
+      " object P2: TProbePanel\n  object L3: TProbeLabel\n   FocusControl = P1\n   FocusControl = P2\n  end\n end\n"
+      "end\n");
+  const auto focus = [&](const char* label) {
+    return static_cast<TCustomLabel*>(form->FindComponent(label))->FocusControl();
+  };
+  EXPECT_EQ(focus("L1"), form->FindComponent("P2"));
+  EXPECT_EQ(focus("L2"), form->FindComponent("P1"));
+  EXPECT_EQ(focus("L3"), form->FindComponent("P2")) << "the last value stored wins";
 }
 
 TEST(FormReader, OutOfTimersPropagatesAfterFreeingThePartlyBuiltForm) {
@@ -297,20 +310,31 @@ TEST(PropertyValue, AMalformedValueAppliesNoneAndABadOneStopsWhereItStandsInPubl
     const char* Error;
     int Probe;
     const char* Caption;
+    bool Visible;
   } cases[] = {
       // Every value is read before any is applied.
-      {{"Probe = 3", "Caption = 'x'", "Left ="}, 2, "v:1:7: expected a value after '='", 7, "one"},
-      // Probe comes before Alignment in published order, Caption after it.
-      {{"Caption = 'x'", "Probe = 3", "Alignment = taNowhere"},
-       2,
+      {{"Probe = 3", "Caption = 'x'", "Left ="}, 2, "v:1:7: expected a value after '='", 7, "one", true},
+      // Probe comes before Alignment in published order, Caption and Visible after it.
+      {{"Caption = 'x'", "Visible = False", "Probe = 3", "Alignment = taNowhere"},
+       3,
        "v:1:13: expected one of taLeftJustify, taRightJustify, taCenter for Alignment (TAlignment)",
        3,
-       "one"},
+       "one",
+       true},
+      // A reference is set last of all, Visible before it although it comes after it in
+      // published order, and its name looked up then.
+      {{"FocusControl = Nowhere", "Visible = False", "Probe = 3", "Caption = 'x'"},
+       0,
+       "v:1:16: unknown component 'Nowhere' for FocusControl (TWinControl)",
+       3,
+       "x",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Error);
     label.SetProbe(7);
     label.SetCaption("one");
+    label.SetVisible(true);
     try {
       ApplyPropertyValues(*f, label, c.Values, "v");
       ADD_FAILURE() << "accepted";
@@ -320,6 +344,7 @@ TEST(PropertyValue, AMalformedValueAppliesNoneAndABadOneStopsWhereItStandsInPubl
     }
     EXPECT_EQ(label.Probe(), c.Probe);
     EXPECT_EQ(label.Caption(), c.Caption);
+    EXPECT_EQ(label.Visible(), c.Visible);
     EXPECT_EQ(label.ComponentState() & (csReading | csLoading), 0);
     EXPECT_EQ(label.StateWhenLoaded, 0xFF) << "Loaded() runs only when every value applied";
   }
