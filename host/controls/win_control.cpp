@@ -141,7 +141,53 @@ void TWinControl::PaintTo(cairo_t* cr) {
   cairo_region_destroy(region);
 }
 
+namespace {
+
+// The part of a child's bounds that lies in the client area, or an empty rectangle for a
+// child a paint leaves out (not a graphic control, hidden, or without area).
+cairo_rectangle_int_t PaintedBounds(TControl* control, const cairo_rectangle_int_t& client) {
+  auto* graphic = dynamic_cast<TGraphicControl*>(control);
+  if (!graphic || !graphic->Visible() || graphic->BoundsRect().IsEmpty()) return {};
+  cairo_rectangle_int_t b = ToCairo(graphic->BoundsRect());
+  const int right = std::min(b.x + b.width, client.x + client.width);
+  const int bottom = std::min(b.y + b.height, client.y + client.height);
+  b.x = std::max(b.x, client.x);
+  b.y = std::max(b.y, client.y);
+  b.width = std::max(0, right - b.x);
+  b.height = std::max(0, bottom - b.y);
+  return b;
+}
+
+// Grows region by the bounds of every child from first on that lies partly in it, until
+// none does; true when it grew.
+bool GrowToWholeControls(cairo_region_t* region, const std::vector<TControl*>& controls, std::size_t first,
+                         const cairo_rectangle_int_t& client) {
+  bool grew = false;
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t i = first; i < controls.size(); ++i) {
+      const cairo_rectangle_int_t b = PaintedBounds(controls[i], client);
+      if (b.width <= 0 || b.height <= 0) continue;
+      if (cairo_region_contains_rectangle(region, &b) != CAIRO_REGION_OVERLAP_PART) continue;
+      cairo_region_union_rectangle(region, &b);
+      again = grew = true;
+    }
+  }
+  return grew;
+}
+
+}  // namespace
+
 void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl) {
+  const cairo_rectangle_int_t client = ToCairo(ClientRect());
+  // A paint that reached into only part of the opaque control it starts from, or into
+  // only part of a control above it, is a paint of the background and every control.
+  if (GrowToWholeControls(region, FControls, firstControl, client) && (!erase || firstControl > 0)) {
+    erase = true;
+    firstControl = 0;
+  }
+  if (firstControl == 0) GrowToWholeControls(region, FControls, 0, client);
+
   cairo_save(cr);
   ClipToRegion(cr, region);
   if (erase) {
@@ -149,16 +195,23 @@ void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, s
     cairo_paint(cr);
   }
   if (firstControl == 0) PaintWindow(cr);
+  cairo_restore(cr);
+
+  // The children are drawn through the client area's clip alone, never through the
+  // region's: a control's pixels must be those of a full paint, and cairo antialiases a
+  // shape differently when a clip cuts through it. The region holds every control it meets
+  // whole, so nothing is drawn outside it.
+  cairo_save(cr);
+  cairo_rectangle(cr, client.x, client.y, client.width, client.height);
+  cairo_clip(cr);
   // A paint may change the list (a handler could remove a control): iterate over a copy.
   const std::vector<TControl*> controls = FControls;
   for (std::size_t i = firstControl; i < controls.size(); ++i) {
-    auto* graphic = dynamic_cast<TGraphicControl*>(controls[i]);
-    if (!graphic || !graphic->Visible()) continue;
-    const TRect b = graphic->BoundsRect();
-    if (b.IsEmpty()) continue;
-    const cairo_rectangle_int_t br = ToCairo(b);
-    if (cairo_region_contains_rectangle(region, &br) == CAIRO_REGION_OVERLAP_OUT) continue;
-    graphic->PaintAt(cr, b.Left, b.Top);
+    const cairo_rectangle_int_t b = PaintedBounds(controls[i], client);
+    if (b.width <= 0 || b.height <= 0) continue;
+    if (cairo_region_contains_rectangle(region, &b) == CAIRO_REGION_OVERLAP_OUT) continue;
+    auto* graphic = static_cast<TGraphicControl*>(controls[i]);
+    graphic->PaintAt(cr, graphic->Left(), graphic->Top());
   }
   cairo_restore(cr);
 }

@@ -41,8 +41,10 @@ class TWinControl : public TControl {
 
   // Paints what is invalid, if the control is showing: the background where erasing was
   // asked for, then every visible child that meets the invalid area, in z-order, each
-  // clipped to its bounds with its origin at its top-left corner. An invisible control
-  // keeps its invalid area for later.
+  // clipped to its bounds with its origin at its top-left corner. A child the invalid area
+  // reaches only in part is painted whole, over a background painted again under it (and
+  // so on for the children that one reaches), so that the surface always equals a full
+  // paint of the client area. An invisible control keeps its invalid area for later.
   void Update();
   // Paints the whole client area now, whatever is invalid.
   void PaintAll();
@@ -86,8 +88,12 @@ class TWinControl : public TControl {
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
   // An opaque control's immediate repaint: it and the controls above it that overlap it,
-  // straight into the surface, clipped to its bounds.
+  // straight into the surface, clipped to its bounds (a full repaint of the area when a
+  // control above reaches past them).
   void PaintControlsNow(TControl* control);
+  // Paint region (grown to hold whole every child it reaches, which it then holds) on the
+  // surface or on cr: the background when erase is asked for, then the children from
+  // firstControl on, which start with an opaque control covering region when it is not 0.
   void PaintRegionOnSurface(cairo_region_t* region, bool erase, std::size_t firstControl);
   void PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl);
 

@@ -69,5 +69,48 @@ TEST(LabelRepaint, AfterAnyChangeTheSurfaceEqualsAFullRepaint) {
   }
 }
 
+TEST(LabelRepaint, AfterAMoveTheSurfaceEqualsAFullRepaint) {
+  // Moves that leave the old and the new bounds overlapping (the invalid area is then no
+  // rectangle) and moves clear of them, at angles whose edges are antialiased; a second
+  // label under the moved one, which the new bounds reach only in part.
+  const struct {
+    int Dx, Dy, Width, Height;
+  } moves[] = {{1, 0, 0, 0},  {0, 1, 0, 0},      {3, 2, 0, 0},   {-5, 7, 0, 0},
+               {8, -8, 0, 0}, {-2, -3, -20, 10}, {120, 60, 0, 0}};
+  for (const bool transparent : {false, true})
+    for (const int angle : {0, 1, 30, 45, 135, 239, 333})
+      for (const auto& m : moves) {
+        SCOPED_TRACE(::testing::Message() << (transparent ? "transparent" : "opaque") << " at " << angle << " moved by "
+                                          << m.Dx << ", " << m.Dy);
+        TForm form(nullptr);
+        form.SetBounds(0, 0, 360, 300);
+        form.SetColor(clSilver);
+        auto* under = new TReliefText(&form);
+        under->SetParent(&form);
+        under->SetBounds(150, 120, 100, 60);
+        under->SetCaption("Under");
+        under->SetTransparent(false);
+        under->SetColor(clAqua);
+        under->SetAngle(20);
+        auto* label = new TReliefText(&form);
+        label->SetParent(&form);
+        label->SetBounds(60, 50, 120, 110);
+        label->SetCaption("Hello world");
+        label->SetColor(clYellow);
+        label->SetTransparent(transparent);
+        label->SetAngle(static_cast<TAngleRange>(angle));
+        form.HandleNeeded();
+        form.Show();
+        ASSERT_EQ(PixelsDifferingFromAFullPaint(form), 0) << "before the move";
+        label->SetBounds(label->Left() + m.Dx, label->Top() + m.Dy, label->Width() + m.Width,
+                         label->Height() + m.Height);
+        form.Update();
+        EXPECT_EQ(PixelsDifferingFromAFullPaint(form), 0);
+        // An immediate repaint of the label under it, which the moved one may overlap.
+        under->Repaint();
+        EXPECT_EQ(PixelsDifferingFromAFullPaint(form), 0) << "after repainting the label under it";
+      }
+}
+
 }  // namespace
 }  // namespace relief_text
