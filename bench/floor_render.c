@@ -13,6 +13,7 @@
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <math.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -227,12 +228,28 @@ int main(int argc, char** argv) {
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
   for (int i = 0; i < count; ++i) {
-    const Run* run = &runs[i];
+    Run* run = &runs[i];
     cairo_save(cr);
     cairo_rectangle(cr, run->ClipLeft, run->ClipTop, run->ClipRight - run->ClipLeft, run->ClipBottom - run->ClipTop);
     cairo_clip(cr);
     cairo_translate(cr, run->X, run->Y);
-    if (run->Angle != 0) cairo_rotate(cr, -run->Angle);
+    if (run->Angle != 0) {
+      /* As relief-render turns a run: about its start, each glyph's origin rounded to a
+       * whole pixel of the form (halves up), the glyphs rendered unhinted. */
+      cairo_rotate(cr, -run->Angle);
+      const double cosine = cos(run->Angle), sine = sin(run->Angle);
+      for (int g = 0; g < run->GlyphCount; ++g) {
+        const double u = run->Glyphs[g].x, v = run->Glyphs[g].y;
+        const double dx = floor(u * cosine + v * sine + 0.5), dy = floor(v * cosine - u * sine + 0.5);
+        run->Glyphs[g].x = dx * cosine - dy * sine;
+        run->Glyphs[g].y = dx * sine + dy * cosine;
+      }
+      cairo_font_options_t* turned = cairo_font_options_create();
+      cairo_font_options_set_hint_metrics(turned, CAIRO_HINT_METRICS_OFF);
+      cairo_font_options_set_hint_style(turned, CAIRO_HINT_STYLE_NONE);
+      cairo_set_font_options(cr, turned);
+      cairo_font_options_destroy(turned);
+    }
     cairo_set_source_rgb(cr, run->R, run->G, run->B);
     cairo_set_font_face(cr, run->Face->CairoFace);
     cairo_set_font_size(cr, run->Em);

@@ -122,7 +122,7 @@ class TFontInstance {
   std::multimap<std::array<double, 4>, std::size_t> FDrawIndex;  // linear part -> serial
   const TDrawFont* FLastDraw = nullptr;                          // the last answer, for its surface type
   cairo_surface_type_t FLastDrawType = CAIRO_SURFACE_TYPE_IMAGE;
-  std::size_t FDrawFirstSerial = 0;                              // serial of FDrawFonts.front()
+  std::size_t FDrawFirstSerial = 0;  // serial of FDrawFonts.front()
 };
 
 namespace {
@@ -276,6 +276,11 @@ cairo_scaled_font_t* TFontInstance::ScaledFontFor(cairo_t* cr) {
   cairo_scaled_font_get_font_options(plain, ours);
   cairo_font_options_merge(options, ours);
   cairo_font_options_destroy(ours);
+  // Turned glyphs are rendered unhinted. A hinted outline, turned, spills past the box
+  // cairo composites the glyph in, and cairo cuts it there only when a clip reaches into
+  // the run (a label's bounds, a picture's edge), so a label's pixels would depend on
+  // where it is clipped.
+  if (linear[1] != 0 || linear[2] != 0) cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
 
   const auto [from, to] = FDrawIndex.equal_range(linear);
   for (auto it = from; it != to; ++it) {

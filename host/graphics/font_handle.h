@@ -118,7 +118,8 @@ class TFontResource {
   // cairo's font for drawing this font on cr under its current transformation and its
   // target's font options: the font cairo would make for itself, but kept by the font
   // instance from paint to paint with its rendered glyphs, however many differently
-  // turned fonts a form draws. Null when there is no face. Valid as ScaledFont() is.
+  // turned fonts a form draws. Glyphs turned by the transformation are rendered unhinted.
+  // Null when there is no face. Valid as ScaledFont() is.
   cairo_scaled_font_t* ScaledFontFor(cairo_t* cr) const;
 
  private:

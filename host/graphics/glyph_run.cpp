@@ -50,6 +50,17 @@ std::vector<cairo_glyph_t> PlacedGlyphs(const TFontResource& font, const TGlyphL
   return glyphs;
 }
 
+// A turned line's glyph whose origin lies (u, v) from the line's turning point along and
+// across the line, placed in the turned coordinates the line is drawn in. The origin is
+// first rounded to a whole pixel of the painting control's own space (halves round up, as
+// cairo rounds), so the glyph lands on the same pixels of the control wherever the control
+// sits: rounded only in device space, an origin on half a pixel would go one way or the
+// other by the control's place.
+cairo_glyph_t TurnedGlyph(std::uint32_t index, int u, int v, double cosine, double sine) {
+  const double dx = std::floor(u * cosine + v * sine + 0.5), dy = std::floor(v * cosine - u * sine + 0.5);
+  return cairo_glyph_t{index, dx * cosine - dy * sine, dx * sine + dy * cosine};
+}
+
 }  // namespace
 
 TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line) {
@@ -75,6 +86,7 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
   // which gives the same device coordinates without saving the state.
   const double angle = font.EscapementRadians();
   const bool turned = angle != 0;
+  const double cosine = std::cos(angle), sine = std::sin(angle);
   int ox = x, oy = y;
   if (turned) {
     cairo_save(cr);
@@ -100,9 +112,12 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
       glyphs = heap.data();
     }
     int count = 0;
-    for (const TLaidGlyph& g : line.Glyphs)
-      if (g.Drawn)
-        glyphs[count++] = cairo_glyph_t{g.Index, static_cast<double>(ox + g.X), static_cast<double>(oy + baseline)};
+    for (const TLaidGlyph& g : line.Glyphs) {
+      if (!g.Drawn) continue;
+      glyphs[count++] = turned
+                            ? TurnedGlyph(g.Index, g.X, baseline, cosine, sine)
+                            : cairo_glyph_t{g.Index, static_cast<double>(x + g.X), static_cast<double>(y + baseline)};
+    }
     if (count > 0) {
       cairo_set_scaled_font(cr, scaled);
       cairo_show_glyphs(cr, glyphs, count);

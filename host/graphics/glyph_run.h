@@ -49,7 +49,9 @@ TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line);
 // Draws a line with its first cell's top-left corner at (x, y), turned about that point by
 // the font's escapement: the cells (Width x CellHeight) filled with background when given,
 // then the glyphs in colour, then the underlines (of the marked glyphs, or of the whole
-// line when the font is underlined) and the strike-out. Colours are resolved here.
+// line when the font is underlined) and the strike-out. Colours are resolved here. A turned
+// glyph's origin is rounded to a whole pixel of cr's user space, so that the glyph lands
+// on the same pixels of the painting control wherever the control sits.
 void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
                    std::optional<TColor> background);
 

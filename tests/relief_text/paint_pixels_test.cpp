@@ -23,6 +23,17 @@ class LabelPixels : public PaintedLabel {
         if (Pixel(x, y) == want) out.emplace(x, y);
     return out;
   }
+  // Pixels of the form at least half covered by black ink over the silver form: every
+  // channel below half of silver's.
+  TPixels HalfInked() const {
+    TPixels out;
+    for (int y = 0; y < cairo_image_surface_get_height(Image); ++y)
+      for (int x = 0; x < cairo_image_surface_get_width(Image); ++x) {
+        const std::uint32_t p = Pixel(x, y);
+        if ((p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60) out.emplace(x, y);
+      }
+    return out;
+  }
   static TPixels Moved(const TPixels& pixels, int dx, int dy) {
     TPixels out;
     for (const auto& [x, y] : pixels) out.emplace(x + dx, y + dy);
@@ -101,13 +112,15 @@ TEST_F(LabelPixels, OpaqueRotatedLabelFillsOnlyTheOutlinedPolygon) {
 
 TEST_F(LabelPixels, RotatedTextTurnsAboutTheCentre) {
   // Turned by 180 degrees about (C, C) the caption's ink is the 0-degree ink mirrored
-  // through that point, up to a pixel of hinting and truncation.
+  // through that point, up to a pixel of truncation and antialiasing. The ink is what is
+  // at least half covered: turned glyphs are drawn unhinted, so which pixels are wholly
+  // covered (a serif's tip) depends on the angle.
   Label->SetBounds(LabelLeft, LabelTop, 110, 110);
   Label->SetEffectStyle(esNone);
   Label->Font()->SetColor(clBlack);
   auto bounds = [&] {
     int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
-    for (const auto& [x, y] : InColour(clBlack)) {
+    for (const auto& [x, y] : HalfInked()) {
       l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
     }
     return TRect{l - LabelLeft, t - LabelTop, r + 1 - LabelLeft, b + 1 - LabelTop};

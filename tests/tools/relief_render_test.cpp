@@ -321,6 +321,47 @@ TEST_F(ReliefRender, SavedCaptionFormDrawsTheSamePicture) {
   }
 }
 
+TEST_F(ReliefRender, CaptionPictureIsTheLabelsOwnWhereverTheFormPutsIt) {
+  // The saved form with its label moved by (dx, dy) and the client grown to match: the
+  // moved label's pixels must be the caption picture's. At these angles glyph origins fall
+  // on half a pixel (30 degrees) or the picture's edge cuts into the glyphs' boxes.
+  const struct {
+    const char* Caption;
+    int Angle;
+  } cases[] = {{"Rotate", 30}, {"AVATAR", 1}, {"AVATAR", 30}, {"AVATAR", 271}, {"Combo", 135}};
+  auto replaced = [](std::string text, const std::string& line, int by) {
+    const std::size_t at = text.find(line);
+    EXPECT_NE(at, std::string::npos) << line;
+    const std::size_t end = text.find('\n', at + 1);
+    const int value = std::stoi(text.substr(at + line.size(), end - at - line.size()));
+    return text.replace(at, end - at, line + std::to_string(value + by));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Caption << " at " << c.Angle);
+    const TRun r = Run(std::string("--caption ") + c.Caption + " --set Angle=" + std::to_string(c.Angle) +
+                       " -o c.png --save-form c.txt");
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    const TPicture caption = Picture("c.png");
+    ASSERT_GT(caption.Width, 20);
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {5, 7}, {40, 23}}) {
+      SCOPED_TRACE(::testing::Message() << "moved by " << dx << ", " << dy);
+      std::string form = Slurp(Dir + "/c.txt");
+      // The form's outer size (two-space indent), then the label's place (four spaces).
+      form = replaced(replaced(form, "\n  Width = ", dx), "\n  Height = ", dy);
+      form = replaced(replaced(form, "\n    Left = ", dx), "\n    Top = ", dy);
+      Put("f.txt", form);
+      ASSERT_EQ(Run("f.txt -o f.png").ExitCode, 0);
+      const TPicture moved = Picture("f.png");
+      ASSERT_EQ(moved.Width, caption.Width + dx);
+      ASSERT_EQ(moved.Height, caption.Height + dy);
+      int differing = 0;
+      for (int y = 0; y < caption.Height; ++y)
+        for (int x = 0; x < caption.Width; ++x) differing += caption.At(x, y) != moved.At(x + dx, y + dy);
+      EXPECT_EQ(differing, 0);
+    }
+  }
+}
+
 TEST_F(ReliefRender, ScaleEnlargesThePictureAndChangesNoLayout) {
   const TRun plain = Run("--trace -o p.png");
   const TRun scaled = Run("--trace -o s.png --scale 2");
