@@ -2,6 +2,11 @@
 
 #include <cairo.h>
 
+#include <string>
+
+#include "host/core/message_text.h"
+#include "host/core/notes.h"
+
 namespace host {
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TCanvas()) {}
@@ -16,6 +21,12 @@ void TGraphicControl::PaintAt(cairo_t* cr, int X, int Y) {
   cairo_translate(cr, X, Y);
   FCanvas->SetHandle(cr);
   Paint();
+  if (FCanvas->UndrawnGlyphs() > 0 && !FUndrawnReported) {
+    FUndrawnReported = true;
+    const std::string who = Name().empty() ? std::string("a ") + ClassName() : "'" + EscapeControls(Name()) + "'";
+    Note("relief-text: " + who + " is drawn without " + std::to_string(FCanvas->UndrawnGlyphs()) +
+         " glyphs that cannot be rendered at this size");
+  }
   FCanvas->SetHandle(nullptr);
   cairo_restore(cr);
 }

@@ -2,8 +2,8 @@
 // TGraphicControl: a control without a window of its own. It paints on its parent's
 // surface through its canvas, when the parent asks it to.
 
-#include "host/graphics/canvas.h"
 #include "host/controls/control.h"
+#include "host/graphics/canvas.h"
 
 namespace host {
 
@@ -34,9 +34,11 @@ class TGraphicControl : public TControl {
   friend class TWinControl;
   // The paint of a form and of PaintTo: clipped to the bounds placed at (X, Y), the origin
   // moved there, the canvas bound to cr for one call of Paint(). Leaves the current path
-  // empty.
+  // empty. The first paint that leaves out glyphs cairo cannot render (a font too large
+  // once scaled) says so in one note naming the control; the rest is drawn as ever.
   void PaintAt(cairo_t* cr, int X, int Y);
   TCanvas* FCanvas;
+  bool FUndrawnReported = false;
 };
 
 }  // namespace host

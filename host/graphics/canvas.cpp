@@ -25,6 +25,7 @@ TCanvas::~TCanvas() = default;
 
 void TCanvas::SetHandle(cairo_t* value) {
   FHandle = value;
+  if (value) FUndrawnGlyphs = 0;
   if (TPaintTrace* trace = TPaintTrace::Active()) trace->CanvasBound(this, value != nullptr);
 }
 
@@ -41,6 +42,7 @@ HDC TCanvas::DeviceContext() {
   dc.PenStyle = FPen.Style();
   dc.BrushColor = FBrush.Color();
   dc.BrushStyle = FBrush.Style();
+  dc.UndrawnGlyphs = &FUndrawnGlyphs;
   return &dc;
 }
 
@@ -103,7 +105,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   const TGlyphLine line = LayoutGlyphLine(*font, DecodeUtf8Text(shown));
   std::optional<TColor> background;
   if (FBrush.Style() == bsSolid) background = FBrush.Color();
-  DrawGlyphLine(FHandle, *font, x, y, line, FFont.Color(), background);
+  FUndrawnGlyphs += DrawGlyphLine(FHandle, *font, x, y, line, FFont.Color(), background);
 }
 
 int TCanvas::TextWidth(std::string_view text) { return FFont.Handle()->TextWidth(text); }

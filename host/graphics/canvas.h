@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "host/core/color.h"
-#include "host/graphics/font.h"
 #include "host/core/types.h"
+#include "host/graphics/font.h"
 
 typedef struct _cairo cairo_t;
 
@@ -68,6 +68,8 @@ struct TDeviceContext {
   TPenStyle PenStyle = psSolid;
   TColor BrushColor = clWhite;
   TBrushStyle BrushStyle = bsSolid;
+  // Where the text calls add up the glyphs they could not draw (see UndrawnGlyphs()).
+  int* UndrawnGlyphs = nullptr;
 };
 using HDC = const TDeviceContext*;
 
@@ -84,7 +86,11 @@ class TCanvas : public TPersistent {
   // The device context drawn on; null while the canvas is not bound to a surface.
   cairo_t* Handle() const { return FHandle; }
   // Binds the canvas to a context for the length of a paint (null releases it); not owned.
+  // Binding a context starts a new count of UndrawnGlyphs().
   void SetHandle(cairo_t* value);
+  // The glyphs the text calls left out since the canvas was bound, because cairo cannot
+  // render their font under the context's transformation (a font too large once scaled).
+  int UndrawnGlyphs() const { return FUndrawnGlyphs; }
   // The device context with the current font, font colour, pen and brush selected.
   HDC DeviceContext();
 
@@ -108,6 +114,7 @@ class TCanvas : public TPersistent {
   TBrush FBrush;
   TPen FPen;
   cairo_t* FHandle = nullptr;
+  int FUndrawnGlyphs = 0;
   TDeviceContext FDeviceContext;
 };
 

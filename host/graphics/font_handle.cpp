@@ -115,7 +115,7 @@ class TFontInstance {
   struct TDrawFont {
     std::array<double, 4> Linear;
     cairo_font_options_t* Options;
-    cairo_scaled_font_t* Font;
+    cairo_scaled_font_t* Font;  // null: cairo cannot render the font under this transformation
   };
   static constexpr std::size_t kMaxDrawFonts = 512;
   std::deque<TDrawFont> FDrawFonts;                              // oldest first
@@ -132,6 +132,35 @@ int gInstanceCount = 0;
 int gLiveInstanceCount = 0;
 
 int RoundPixels(double v) { return static_cast<int>(std::lround(v)); }
+
+// The most pixels per em FreeType sizes a face to: its sizes are 16-bit.
+constexpr double kMaxPixelsPerEm = 65535;
+
+// Whether FreeType takes the size cairo asks of it for a font matrix under a device
+// transformation (both without translation): cairo sizes the face by the length of the
+// turned x axis and by the area over that length, as its FreeType backend computes them.
+// This must be known before the font is made: a size FreeType refuses leaves cairo's face
+// in an error state for good, so that every later font of that face fails too.
+bool FreeTypeTakesScale(const cairo_matrix_t& fontMatrix, const cairo_matrix_t& device) {
+  cairo_matrix_t scale;
+  cairo_matrix_multiply(&scale, &fontMatrix, &device);
+  const double major = std::hypot(scale.xx, scale.yx);
+  const double area = std::abs(scale.xx * scale.yy - scale.xy * scale.yx);
+  if (!std::isfinite(major) || !std::isfinite(area)) return false;
+  const double minor = major > 0 ? area / major : 0;
+  return major <= kMaxPixelsPerEm && minor <= kMaxPixelsPerEm;
+}
+
+// Whether cairo can render with font: it loads one glyph at the font's size. A font that
+// fails is in an error state for good, and one set on a context would put the context in
+// error too.
+bool Renders(cairo_scaled_font_t* font) {
+  if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
+  const cairo_glyph_t probe{0, 0, 0};
+  cairo_text_extents_t extents;
+  cairo_scaled_font_glyph_extents(font, &probe, 1, &extents);
+  return cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS;
+}
 
 // The em size in pixels a logical height asks for: a negative height is the em height, a
 // positive one the cell height (ascent plus descent).
@@ -239,12 +268,13 @@ cairo_scaled_font_t* TFontInstance::ScaledFont() {
   cairo_matrix_t fontMatrix, ctm;
   cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
   cairo_matrix_init_identity(&ctm);
+  if (!FreeTypeTakesScale(fontMatrix, ctm)) return nullptr;
   cairo_font_options_t* options = cairo_font_options_create();
   // Glyph positions come from our own advances; cairo only renders the outlines.
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   FScaledFont = cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &ctm, options);
   cairo_font_options_destroy(options);
-  if (cairo_scaled_font_status(FScaledFont) != CAIRO_STATUS_SUCCESS) {
+  if (!Renders(FScaledFont)) {
     cairo_scaled_font_destroy(FScaledFont);
     FScaledFont = nullptr;
     return nullptr;
@@ -295,11 +325,13 @@ cairo_scaled_font_t* TFontInstance::ScaledFontFor(cairo_t* cr) {
   cairo_matrix_t fontMatrix, device;
   cairo_scaled_font_get_font_matrix(plain, &fontMatrix);
   cairo_matrix_init(&device, linear[0], linear[1], linear[2], linear[3], 0, 0);
-  cairo_scaled_font_t* font = cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options);
-  if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) {
+  cairo_scaled_font_t* font = FreeTypeTakesScale(fontMatrix, device)
+                                  ? cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options)
+                                  : nullptr;
+  if (font && !Renders(font)) {
+    // Kept as a font that cannot be drawn with, so that the next paint does not try again.
     cairo_scaled_font_destroy(font);
-    cairo_font_options_destroy(options);
-    return plain;
+    font = nullptr;
   }
   if (FDrawFonts.size() >= kMaxDrawFonts) {
     const TDrawFont& oldest = FDrawFonts.front();

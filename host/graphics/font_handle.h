@@ -112,14 +112,17 @@ class TFontResource {
   };
   TGlyph Glyph(char32_t codePoint) const;
   // cairo's font for drawing this font unrotated at EmPixels(); null when there is no
-  // face. Owned by the font's instance and valid until the next ScaledFont() of any font:
-  // set it on a cairo context, which keeps its own reference, before asking for another.
+  // face or cairo cannot render it at that size. Owned by the font's instance and valid
+  // until the next ScaledFont() of any font: set it on a cairo context, which keeps its
+  // own reference, before asking for another.
   cairo_scaled_font_t* ScaledFont() const;
   // cairo's font for drawing this font on cr under its current transformation and its
   // target's font options: the font cairo would make for itself, but kept by the font
   // instance from paint to paint with its rendered glyphs, however many differently
   // turned fonts a form draws. Glyphs turned by the transformation are rendered unhinted.
-  // Null when there is no face. Valid as ScaledFont() is.
+  // Null when there is no face, or when cairo cannot render the font under that
+  // transformation (a font too large once scaled): drawing with it would put cr in an
+  // error state for good. Valid as ScaledFont() is.
   cairo_scaled_font_t* ScaledFontFor(cairo_t* cr) const;
 
  private:

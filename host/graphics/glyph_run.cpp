@@ -70,15 +70,15 @@ TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line) {
   if (glyphs.empty()) return {};
   cairo_text_extents_t e;
   cairo_scaled_font_glyph_extents(scaled, glyphs.data(), static_cast<int>(glyphs.size()), &e);
-  if (e.width <= 0 || e.height <= 0) return {};
+  if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS || e.width <= 0 || e.height <= 0) return {};
   // cairo gives the box from the first glyph's position.
   const double x = glyphs.front().x + e.x_bearing, y = glyphs.front().y + e.y_bearing;
   return TInkBox{x, y, x + e.width, y + e.height};
 }
 
-void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
-                   std::optional<TColor> background) {
-  if (!cr) return;
+int DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
+                  std::optional<TColor> background) {
+  if (!cr) return 0;
   const int cell = font.CellHeight();
   const int baseline = font.Ascent();
   // Escapement is counter-clockwise on the screen, where y grows downwards. A turned line
@@ -102,6 +102,7 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
   }
 
   SetSourceColor(cr, colour);
+  int leftOut = 0;
   if (cairo_scaled_font_t* scaled = font.ScaledFontFor(cr)) {
     // A caption's glyphs fit the buffer on the stack; longer lines take the heap.
     std::array<cairo_glyph_t, 64> local;
@@ -122,6 +123,9 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
       cairo_set_scaled_font(cr, scaled);
       cairo_show_glyphs(cr, glyphs, count);
     }
+  } else if (font.Face()) {
+    for (const TLaidGlyph& g : line.Glyphs)
+      if (g.Drawn) ++leftOut;
   }
 
   const TLogFont& lf = font.LogFont();
@@ -141,6 +145,7 @@ void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const T
   if (lf.lfStrikeOut) bar(0, line.Width, baseline - font.StrikeOutOffset());
   if (bars) cairo_fill(cr);
   if (turned) cairo_restore(cr);
+  return leftOut;
 }
 
 }  // namespace host

@@ -51,8 +51,11 @@ TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line);
 // then the glyphs in colour, then the underlines (of the marked glyphs, or of the whole
 // line when the font is underlined) and the strike-out. Colours are resolved here. A turned
 // glyph's origin is rounded to a whole pixel of cr's user space, so that the glyph lands
-// on the same pixels of the painting control wherever the control sits.
-void DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
-                   std::optional<TColor> background);
+// on the same pixels of the painting control wherever the control sits. Glyphs that cairo
+// cannot render under cr's transformation (a font too large once scaled) are left out,
+// and cr is never put in an error state for them. Returns how many glyphs were left out
+// so (0 for a font without a face, which draws nothing by design).
+int DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TGlyphLine& line, TColor colour,
+                  std::optional<TColor> background);
 
 }  // namespace host

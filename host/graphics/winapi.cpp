@@ -241,9 +241,11 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
   }
   std::optional<TColor> background;
   if (dc->Opaque) background = dc->BackColor;
+  int undrawn = 0;
   for (const TTextLine& line : lines)
-    DrawGlyphLine(cr, font, rect->Left + line.Origin.X, rect->Top + line.Origin.Y, line.Glyphs, dc->TextColor,
-                  background);
+    undrawn += DrawGlyphLine(cr, font, rect->Left + line.Origin.X, rect->Top + line.Origin.Y, line.Glyphs,
+                             dc->TextColor, background);
+  if (dc->UndrawnGlyphs) *dc->UndrawnGlyphs += undrawn;
   if (clip) cairo_restore(cr);
   return height;
 }

@@ -1,8 +1,12 @@
 // PaintTo: a label drawn by a plain cairo program, compared pixel for pixel with the same
 // label drawn by its form, and the program's own picture around and under it.
 
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +203,87 @@ TEST_F(PaintTo, NeedsNoOwnerParentOrForm) {
   EXPECT_GT(ink, 100);
   EXPECT_EQ(differing, 0);
   cairo_surface_destroy(own);
+}
+
+// A font that is too large once the context scales it (FreeType sizes faces to at most
+// 65535 pixels per em) is left out, and nothing else: the context stays usable, the labels
+// drawn after it draw as they would alone, and one note names the label.
+TEST(PaintToScaled, AFontTooLargeToRenderLeavesOutOnlyItsOwnGlyphs) {
+  const int scale = 3;
+  auto label = [](const char* name, const char* caption, int height) {
+    auto l = std::make_unique<TReliefText>(nullptr);
+    l->SetName(name);
+    l->SetCaption(caption);
+    l->Font()->SetHeight(height);
+    l->SetBounds(0, 0, 120, 40);
+    return l;
+  };
+  const auto huge = label("Huge", "Huge", 32767);  // 32767 pixels per em, 98301 scaled
+  const auto after = label("After", "After", -27);
+  struct TFormat {
+    const char* Name;
+    std::function<cairo_surface_t*()> Make;
+  };
+  const TFormat formats[] = {
+      {"image", [] { return cairo_image_surface_create(CAIRO_FORMAT_RGB24, 360, 300); }},
+      {"pdf", [] { return cairo_pdf_surface_create_for_stream(nullptr, nullptr, 360, 300); }},
+      {"svg", [] { return cairo_svg_surface_create_for_stream(nullptr, nullptr, 360, 300); }},
+  };
+  // The second label alone, as the picture should show it.
+  cairo_surface_t* alone = formats[0].Make();
+  cairo_t* cr = cairo_create(alone);
+  cairo_scale(cr, scale, scale);
+  after->PaintTo(cr, 0, 50);
+  cairo_destroy(cr);
+  cairo_surface_flush(alone);
+
+  for (const TFormat& f : formats) {
+    SCOPED_TRACE(f.Name);
+    cairo_surface_t* s = f.Make();
+    cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
+    ::testing::internal::CaptureStderr();
+    huge->PaintTo(cr, 0, 0);
+    huge->PaintTo(cr, 0, 0);
+    const std::string notes = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS) << cairo_status_to_string(cairo_status(cr));
+    after->PaintTo(cr, 0, 50);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cr);
+    const bool image = cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE;
+    if (image) {
+      cairo_surface_flush(s);
+      EXPECT_EQ(test_support::DifferingPixels(s, alone), 0);
+      EXPECT_GT(test_support::FindInk(s, [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }).Count, 500);
+    } else {
+      cairo_surface_finish(s);
+    }
+    EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+    // One note for the label, on its first paint only (it has been painted once per format
+    // before this one, so only the first format hears of it).
+    if (&f == &formats[0]) {
+      EXPECT_EQ(notes, "relief-text: 'Huge' is drawn without 12 glyphs that cannot be rendered at this size\n");
+    } else {
+      EXPECT_EQ(notes, "");
+    }
+    cairo_surface_destroy(s);
+  }
+  cairo_surface_destroy(alone);
+
+  // The limit is FreeType's, not a guess of ours: 65535 pixels per em once scaled are drawn,
+  // 65538 are not.
+  for (const auto& [height, leftOut] : {std::pair{-21845, false}, std::pair{-21846, true}}) {
+    SCOPED_TRACE(height);
+    cairo_surface_t* s = formats[0].Make();
+    cr = cairo_create(s);
+    cairo_scale(cr, scale, scale);
+    ::testing::internal::CaptureStderr();
+    label("Edge", "Edge", height)->PaintTo(cr, 0, 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr().empty(), !leftOut);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
 }
 
 }  // namespace
