@@ -222,4 +222,14 @@ void TWinControl::PaintRegionOnSurface(cairo_region_t* region, bool erase, std::
   cairo_destroy(cr);
 }
 
+TCanvasNames CanvasNamesUnder(const TWinControl& root) {
+  TCanvasNames names;
+  for (int i = 0; i < root.ControlCount(); ++i) {
+    TControl* control = root.Controls(i);
+    if (auto* graphic = dynamic_cast<TGraphicControl*>(control)) names[graphic->Canvas()] = graphic->Name();
+    if (auto* window = dynamic_cast<TWinControl*>(control)) names.merge(CanvasNamesUnder(*window));
+  }
+  return names;
+}
+
 }  // namespace host

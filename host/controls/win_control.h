@@ -7,6 +7,7 @@
 
 #include "host/controls/control.h"
 #include "host/controls/mouse_message.h"
+#include "host/graphics/paint_trace.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_region cairo_region_t;
@@ -107,5 +108,9 @@ class TWinControl : public TControl {
   cairo_region_t* FInvalid = nullptr;
   bool FEraseInvalid = false;
 };
+
+// The canvases of the graphic controls under root, in windowed children too, each named
+// after its control: what a paint trace records their calls under (TPaintTraceScope).
+TCanvasNames CanvasNamesUnder(const TWinControl& root);
 
 }  // namespace host

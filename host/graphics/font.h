@@ -15,8 +15,8 @@
 
 namespace host {
 
-// The pixels per inch taken where nothing says otherwise: of a new font, of a form read
-// without a screen named (host/streaming/form_reader.h), of a screen that says none.
+// The pixels per inch taken where nothing says otherwise: of a new font, and of a screen
+// or a reading of a form that names none.
 constexpr int kDefaultPixelsPerInch = 96;
 
 enum TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };

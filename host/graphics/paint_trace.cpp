@@ -3,23 +3,14 @@
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
-#include "host/controls/graphic_control.h"
-#include "host/controls/win_control.h"
 #include "host/core/json_text.h"
 
 namespace host {
 namespace {
 
 TPaintTrace* gActive = nullptr;
-
-void CollectCanvases(const TWinControl& parent, std::unordered_map<const TCanvas*, std::string>& names) {
-  for (int i = 0; i < parent.ControlCount(); ++i) {
-    TControl* control = parent.Controls(i);
-    if (auto* graphic = dynamic_cast<TGraphicControl*>(control)) names[graphic->Canvas()] = graphic->Name();
-    if (auto* window = dynamic_cast<TWinControl*>(control)) CollectCanvases(*window, names);
-  }
-}
 
 }  // namespace
 
@@ -83,9 +74,8 @@ void TPaintTrace::WriteJson(std::ostream& out) const {
   for (const TTraceRecord& r : FRecords) out << ToJson(r) << "\n";
 }
 
-TPaintTraceScope::TPaintTraceScope(TPaintTrace& trace, const TWinControl& root) : FPrevious(gActive) {
-  trace.FNames.clear();
-  CollectCanvases(root, trace.FNames);
+TPaintTraceScope::TPaintTraceScope(TPaintTrace& trace, TCanvasNames names) : FPrevious(gActive) {
+  trace.FNames = std::move(names);
   trace.FBoundName.clear();
   gActive = &trace;
 }

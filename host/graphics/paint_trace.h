@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "host/core/color.h"
-#include "host/graphics/font_handle.h"
 #include "host/core/types.h"
+#include "host/graphics/font_handle.h"
 
 namespace host {
 
 class TCanvas;
-class TWinControl;
+
+// Canvases and the names their calls are recorded under.
+using TCanvasNames = std::unordered_map<const TCanvas*, std::string>;
 
 enum TTraceOp : std::uint8_t { opFillRect, opPolygon, opTextOut, opDrawText, opCreateFontIndirect };
 
@@ -53,15 +55,16 @@ class TPaintTrace {
  private:
   friend class TPaintTraceScope;
   std::vector<TTraceRecord> FRecords;
-  std::unordered_map<const TCanvas*, std::string> FNames;
+  TCanvasNames FNames;
   std::string FBoundName;
 };
 
 // Makes a trace the active one for its lifetime (the previous one comes back after).
-// The canvases of the graphic controls under root are named after their controls.
+// The calls on a canvas of names are recorded under its name (the control painting on
+// it: CanvasNamesUnder in host/controls/win_control.h names a form's).
 class TPaintTraceScope {
  public:
-  TPaintTraceScope(TPaintTrace& trace, const TWinControl& root);
+  TPaintTraceScope(TPaintTrace& trace, TCanvasNames names);
   ~TPaintTraceScope();
   TPaintTraceScope(const TPaintTraceScope&) = delete;
   TPaintTraceScope& operator=(const TPaintTraceScope&) = delete;

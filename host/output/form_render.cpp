@@ -86,7 +86,7 @@ const TFormatRow& Row(TImageFormat format) {
 void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
   cairo_t* cr = cairo_create(surface);
   if (trace) {
-    TPaintTraceScope scope(*trace, control);
+    TPaintTraceScope scope(*trace, CanvasNamesUnder(control));
     control.PaintTo(cr);
   } else {
     control.PaintTo(cr);
@@ -173,7 +173,7 @@ bool RenderToFile(TWinControl& control, const std::string& path, std::string& er
   const TRect client = control.ClientRect();
   auto paint = [&](cairo_t* cr) {
     if (!trace) return control.PaintTo(cr);
-    TPaintTraceScope scope(*trace, control);
+    TPaintTraceScope scope(*trace, CanvasNamesUnder(control));
     control.PaintTo(cr);
   };
   std::string bytes, reason;

@@ -103,7 +103,7 @@ std::string FormTrace(TForm& form) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
   cairo_t* cr = cairo_create(surface);
   {
-    TPaintTraceScope scope(trace, form);
+    TPaintTraceScope scope(trace, CanvasNamesUnder(form));
     form.PaintTo(cr);
   }
   cairo_destroy(cr);

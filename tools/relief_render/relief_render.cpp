@@ -33,7 +33,7 @@ void PaintAndWrite(const TOptions& o, TScene& scene) {
   host::TPaintTrace trace;
   auto paint = [&](cairo_t* cr) {
     if (!o.TracePath) return scene.Paint(cr);
-    host::TPaintTraceScope scope(trace, *scene.Form);
+    host::TPaintTraceScope scope(trace, host::CanvasNamesUnder(*scene.Form));
     scene.Paint(cr);
   };
   if (!o.ImagePath.empty()) {
@@ -72,8 +72,7 @@ int Run(const TOptions& o) {
   // RELIEF_EXIT_AFTER_LOAD=1: end here, before anything is written, so that a benchmark
   // can measure loading alone (its time and peak memory).
   if (const char* exit = std::getenv("RELIEF_EXIT_AFTER_LOAD"); exit && *exit) return 0;
-  if (o.DumpStatePath)
-    WriteOutput(*o.DumpStatePath, [&](const TTextSink& sink) { WriteFormState(*scene.Form, sink); });
+  if (o.DumpStatePath) WriteOutput(*o.DumpStatePath, [&](const TTextSink& sink) { WriteFormState(*scene.Form, sink); });
   if (!o.SaveFormPath.empty()) WriteOutput(o.SaveFormPath, host::WriteForm(*scene.Form));
   if (!o.ImagePath.empty() || o.TracePath) PaintAndWrite(o, scene);
   return 0;

@@ -1,11 +1,10 @@
 // The host control model: ownership, captions, the label base and the two repaints.
 
 #include <gtest/gtest.h>
+#include <host/host.h>
 
 #include <string>
 #include <vector>
-
-#include <host/host.h>
 
 namespace host {
 namespace {
@@ -27,8 +26,7 @@ class TProbe : public TCustomLabel {
 };
 
 struct TDestroyLog : TComponent {
-  TDestroyLog(TComponent* owner, std::string name, std::vector<std::string>& log)
-      : TComponent(owner), FLog(log) {
+  TDestroyLog(TComponent* owner, std::string name, std::vector<std::string>& log) : TComponent(owner), FLog(log) {
     SetName(name);
   }
   ~TDestroyLog() override { FLog.push_back(Name()); }
@@ -93,9 +91,9 @@ TEST(Component, NameLookupFollowsRenamesAndRemovalsWithoutRegardToCase) {
 TEST(Color, SystemColoursResolveThroughTheDefaultScheme) {
   const struct {
     TColor Color, Rgb;
-  } cases[] = {{clWindow, clWhite},   {clWindowText, clBlack},   {clBtnFace, clSilver},  {clBtnShadow, clGray},
-               {clBtnHighlight, clWhite}, {clHighlight, clNavy}, {clGray, clGray},      {0x123456, 0x123456},
-               {-200, clBlack}};
+  } cases[] = {{clWindow, clWhite},   {clWindowText, clBlack},   {clBtnFace, clSilver},
+               {clBtnShadow, clGray}, {clBtnHighlight, clWhite}, {clHighlight, clNavy},
+               {clGray, clGray},      {0x123456, 0x123456},      {-200, clBlack}};
   for (const auto& c : cases) EXPECT_EQ(ColorToRGB(c.Color), c.Rgb) << c.Color;
   EXPECT_EQ(clWindow, -6);
   EXPECT_EQ(clWindowText, -9);
@@ -317,6 +315,35 @@ TEST(Timer, StartsWhenAHandlerIsAssignedAndFailsWithoutTimers) {
     EXPECT_STREQ(e.what(), "Not enough timers available");
   }
   unsetenv("RELIEF_NO_TIMERS");
+}
+
+// A paint trace names each call after the control whose canvas made it, in windowed
+// children too; a paint of those canvases is recorded under those names.
+TEST(PaintTraceNames, EveryGraphicControlUnderTheRootIsNamed) {
+  TForm form(nullptr);
+  auto* outer = new TCustomLabel(&form);
+  outer->SetName("Outer");
+  outer->SetParent(&form);
+  auto* panel = new TWinControl(&form);
+  panel->SetName("Panel");
+  panel->SetParent(&form);
+  auto* inner = new TCustomLabel(&form);
+  inner->SetName("Inner");
+  inner->SetParent(panel);
+  const TCanvasNames names = CanvasNamesUnder(form);
+  EXPECT_EQ(names, (TCanvasNames{{outer->Canvas(), "Outer"}, {inner->Canvas(), "Inner"}}));
+
+  TPaintTrace trace;
+  TCanvas loose;
+  {
+    TPaintTraceScope scope(trace, names);
+    inner->Canvas()->FillRect(TRect{0, 0, 2, 2});
+    loose.FillRect(TRect{0, 0, 2, 2});
+  }
+  inner->Canvas()->FillRect(TRect{0, 0, 2, 2});
+  ASSERT_EQ(trace.Records().size(), 2u) << "nothing is recorded once the scope ends";
+  EXPECT_EQ(trace.Records()[0].Control, "Inner");
+  EXPECT_EQ(trace.Records()[1].Control, "") << "a canvas of no control has no name";
 }
 
 }  // namespace
