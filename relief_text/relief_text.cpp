@@ -1,5 +1,6 @@
 #include "relief_text/relief_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -185,6 +186,11 @@ void TReliefText::SetAngle(TAngleRange value) {
   FAngleSin = std::sin(static_cast<double>(FAngle) * FDegToRad);
   if (FAngle != 0) SetAlignment(taLeftJustify);
   Invalidate();
+}
+
+void TReliefText::FitToCaption() {
+  const TRect box = CaptionBounds();
+  SetBounds(Left(), Top(), std::max(0, box.Right), std::max(0, box.Bottom));
 }
 
 bool TReliefText::PointerInside(int X, int Y) const {

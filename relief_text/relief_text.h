@@ -42,8 +42,7 @@
 //   relief_text::TReliefText label(nullptr);
 //   label.SetCaption("Hello");
 //   label.SetColourScheme(relief_text::csGold);
-//   const host::TRect r = label.CaptionBounds();
-//   label.SetBounds(0, 0, r.Right, r.Bottom);
+//   label.FitToCaption();       // bounds from CaptionBounds(), Left and Top kept
 //   label.PaintTo(cr, 20, 10);  // top-left corner at (20, 10) in cr's user space
 
 #include <array>
@@ -101,6 +100,12 @@ class TReliefText : public host::TCustomLabel {
   // Transparent, of the background polygon); its left or top may be negative, and what
   // lies there is clipped away by the label's own bounds, as on a form.
   host::TRect CaptionBounds() const;
+  // Sizes the label to its caption: Left and Top stay, Width and Height become the right
+  // and bottom edges of CaptionBounds() (0 where an edge lies left of or above the
+  // origin), so the label shows every layer. A turned box that starts left of or above the
+  // origin keeps that part out of sight, as CaptionBounds() says. Repaints as SetBounds
+  // does; call it again after a change of caption, font or relief.
+  void FitToCaption();
 
  protected:
   void Paint() override;

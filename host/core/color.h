@@ -54,6 +54,13 @@ constexpr TColor clBtnText = -19;
 constexpr TColor clInactiveCaptionText = -20;
 constexpr TColor clBtnHighlight = -21;
 
+// The colour of red, green and blue, 0 to 255 each (a value outside is clamped to that
+// range): RgbToColor(255, 0, 0) is clRed, 0x0000FF in the 0x00BBGGRR layout.
+constexpr TColor RgbToColor(int r, int g, int b) {
+  auto byte = [](int v) { return v < 0 ? 0 : v > 255 ? 255 : v; };
+  return static_cast<TColor>(byte(r) | (byte(g) << 8) | (byte(b) << 16));
+}
+
 // The RGB value (0x00BBGGRR) of a colour: system colours through the default scheme
 // (window white, window text black, button face silver, ...). An unknown system colour
 // resolves to black.

@@ -75,6 +75,53 @@ int CheckLabel(host::TForm* form) {
   return 0;
 }
 
+// A label without a form, as the README shows it: colours from red, green and blue,
+// sized to its caption by one call and drawn by PaintTo. Every pixel it draws at its
+// fitted size must be one it draws at a size far larger than its caption.
+int CheckFittedLabel() {
+  if (host::RgbToColor(255, 0, 0) != host::clRed || host::RgbToColor(0, 0, 128) != host::clNavy)
+    return Fail("RgbToColor does not give the colour constants' values");
+  relief_text::TReliefText label(nullptr);
+  label.SetCaption("Fit me");
+  label.Font()->SetName("Arial");
+  label.Font()->SetHeight(-27);
+  label.Font()->SetColor(host::RgbToColor(255, 0, 0));
+  label.SetEffectStyle(relief_text::esFlying);
+  label.SetBounds(5, 3, 1, 1);
+  label.FitToCaption();
+  if (label.Left() != 5 || label.Top() != 3) return Fail("FitToCaption moved the label");
+  if (label.Width() < 60 || label.Height() < 25) return Fail("FitToCaption left the label too small");
+
+  // The label's ink and its face pixels, drawn at (0, 0) onto a clear surface.
+  auto inkOf = [&label](int& face) {
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 200);
+    cairo_t* cr = cairo_create(image);
+    label.PaintTo(cr, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(image);
+    int ink = 0;
+    face = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+        std::uint32_t pixel;
+        std::memcpy(&pixel, row + 4 * x, sizeof pixel);
+        ink += (pixel >> 24) != 0;
+        face += pixel == 0xFFFF0000u;
+      }
+    cairo_surface_destroy(image);
+    return ink;
+  };
+  int fittedFace = 0, roomyFace = 0;
+  const int fitted = inkOf(fittedFace);
+  label.SetBounds(5, 3, 400, 200);
+  const int roomy = inkOf(roomyFace);
+  std::printf("consumer: fitted label %d ink pixels (%d of the face), %d at 400 x 200\n", fitted, fittedFace, roomy);
+  if (fittedFace < 50) return Fail("the fitted label shows too little of its red face");
+  if (fitted != roomy) return Fail("the fitted label cuts off some of its caption");
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -90,13 +137,14 @@ int main() {
   host::TApplication application;
   host::TForm* form = nullptr;
   application.CreateForm(form);
-  const int rc = CheckLabel(form);
+  int rc = CheckLabel(form);
   application.Run();  // headless: returns at once
 #else
   auto* form = new host::TForm(nullptr);
-  const int rc = CheckLabel(form);
+  int rc = CheckLabel(form);
   delete form;
 #endif
+  if (rc == 0) rc = CheckFittedLabel();
   if (rc == 0) std::puts("consumer: ok " RELIEF_TEXT_VERSION_STRING);
   return rc;
 }

@@ -110,6 +110,51 @@ TEST_F(CaptionBounds, TurnedCaptionHoldsAllTheInkOfItsThreeLayers) {
   }
 }
 
+TEST_F(CaptionBounds, FitToCaptionKeepsTheCornerAndShowsAllTheInk) {
+  const struct {
+    const char* Name;
+    std::function<void(TReliefText&)> Setup;
+  } cases[] = {
+      {"Flat", [](TReliefText&) {}},
+      {"FlatTwoLines", [](TReliefText& l) { l.SetCaption("Raised\r\nand more"); }},
+      {"Flying", [](TReliefText& l) { l.SetEffectStyle(esFlying); }},
+      {"Turned", [](TReliefText& l) { l.SetAngle(30); }},
+      {"TurnedOpaque",
+       [](TReliefText& l) {
+         l.SetTransparent(false);
+         l.SetAngle(200);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Label->SetCaption("Raised");
+    Label->SetEffectStyle(esRaised);
+    Label->SetTransparent(true);
+    Label->SetAngle(0);
+    c.Setup(*Label);
+    // All the ink at or right of and below the origin, on a label far larger than it.
+    const TInk roomy = InkOf(300, 0);
+    ASSERT_GT(roomy.Count, 100);
+
+    Label->SetBounds(7, 5, 3, 2);
+    Label->FitToCaption();
+    const TRect box = Label->CaptionBounds();
+    EXPECT_EQ(Label->Left(), 7);
+    EXPECT_EQ(Label->Top(), 5);
+    EXPECT_EQ(Label->Width(), std::max(0, box.Right));
+    EXPECT_EQ(Label->Height(), std::max(0, box.Bottom));
+    // Drawn at its fitted size, the label loses none of that ink.
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Label->Width() + 20, Label->Height() + 20);
+    cairo_t* cr = cairo_create(s);
+    Label->PaintTo(cr, 0, 0);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const test_support::TInk fitted = test_support::FindInk(s, [](std::uint32_t pixel) { return (pixel >> 24) != 0; });
+    cairo_surface_destroy(s);
+    EXPECT_EQ(fitted.Count, roomy.Count);
+  }
+}
+
 TEST_F(CaptionBounds, AQuarterTurnSwapsTheFlatExtent) {
   Label->SetCaption("Raised");
   const TRect flat = Label->CaptionBounds();
