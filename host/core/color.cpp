@@ -103,4 +103,10 @@ std::optional<std::string_view> ColorToIdent(TColor color) { return IdentOfValue
 
 std::optional<TColor> IdentToColor(std::string_view ident) { return ValueOfIdent(kNamedColors, ident); }
 
+std::vector<std::string_view> ColorIdents() {
+  std::vector<std::string_view> names;
+  for (const auto& entry : kNamedColors) names.push_back(entry.Name);
+  return names;
+}
+
 }  // namespace host

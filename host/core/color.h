@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -78,5 +79,7 @@ void SetSourceColor(cairo_t* cr, TColor color);
 std::optional<std::string_view> ColorToIdent(TColor color);
 // The colour a name stands for ("clGray"), or nothing for an unknown name.
 std::optional<TColor> IdentToColor(std::string_view ident);
+// Every name ColorToIdent gives: the sixteen named colours, then the system colours.
+std::vector<std::string_view> ColorIdents();
 
 }  // namespace host

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -131,11 +132,14 @@ cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace) {
 
 bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,
                    const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error) {
-  const int scale = std::max(1, options.Scale);
-  const long long w = std::max(1LL, static_cast<long long>(width) * scale);
-  const long long h = std::max(1LL, static_cast<long long>(height) * scale);
+  // A scale that is not a positive number draws at 1; the sides are bounded before they
+  // are made whole numbers, so no scale overflows them.
+  const double scale = options.Scale > 0 && std::isfinite(options.Scale) ? options.Scale : 1;
+  constexpr double kLargest = 1e12;
+  const long long w = std::max(1LL, std::llround(std::min(width * scale, kLargest)));
+  const long long h = std::max(1LL, std::llround(std::min(height * scale, kLargest)));
   const TFormatRow& row = Row(format);
-  if (row.Raster && w * h > kMaxImagePixels) {
+  if (row.Raster && static_cast<double>(w) * static_cast<double>(h) > static_cast<double>(kMaxImagePixels)) {
     error = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large to make (at most " +
             std::to_string(kMaxImagePixels) + " pixels)";
     return false;

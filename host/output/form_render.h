@@ -26,16 +26,17 @@ std::optional<TImageFormat> ImageFormatForPath(std::string_view path);
 // (with "." as prefix, ".png, .svg or .pdf").
 std::string ImageFormatChoices(std::string_view prefix = "");
 
-// How a picture is made. Scale: drawn Scale times larger, the picture too, with fonts
-// drawn at the larger size and every position scaled, so nothing is laid out anew. Alpha:
+// How a picture is made. Scale: drawn Scale times larger (above 0, a fraction too), the
+// picture too, each side rounded to whole pixels, with fonts drawn at the larger size and
+// every position scaled, so nothing is laid out anew. Alpha:
 // a PNG keeps an alpha channel (RGBA), so that what the paint leaves untouched stays
 // transparent; SVG and PDF have no backdrop of their own in any case.
 struct TRenderOptions {
-  int Scale = 1;
+  double Scale = 1;
   bool Alpha = false;
 };
 
-// Makes a picture of width x height pixels (times the scale) in format: paint draws into
+// Makes a picture of width x height pixels (times the scale, rounded) in format: paint draws into
 // cr in those unscaled pixels. The picture's bytes are appended to bytes. SVG is sized in
 // pixels, PDF in points of one pixel each. Returns false, with error holding the reason,
 // when the picture cannot be made: a PNG of more than kMaxImagePixels, a side longer than

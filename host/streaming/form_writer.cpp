@@ -5,7 +5,6 @@
 #include "host/streaming/class_registry.h"
 
 namespace host {
-namespace {
 
 std::string FormatValue(const TPropInfo& row, const TPersistent& object) {
   const TPropertyType& type = *row.Type;
@@ -43,6 +42,8 @@ std::string FormatValue(const TPropInfo& row, const TPersistent& object) {
       return std::to_string(v);
   }
 }
+
+namespace {
 
 void WriteProperties(std::string& out, const TPersistent& object, const TPropertyTable& table,
                      const std::string& prefix, const std::string& indent) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "host/core/component.h"
+#include "host/streaming/property_table.h"
 
 namespace host {
 
@@ -25,5 +26,9 @@ std::string WriteForm(const TComponent& root);
 // text as a description writes a string, which reads back as exactly these bytes:
 // quoted parts with '' for a quote, joined with #n for control characters ('a'#13#10'b').
 std::string QuoteString(std::string_view text);
+
+// The value of row's property of object as the writer spells it (colours by name where
+// they have one); throws std::invalid_argument as WriteForm does. Not for pkObject rows.
+std::string FormatValue(const TPropInfo& row, const TPersistent& object);
 
 }  // namespace host

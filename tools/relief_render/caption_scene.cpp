@@ -24,36 +24,43 @@
 #include <string>
 #include <vector>
 
+#include "caption_file.h"
 #include "scene.h"
 
 namespace relief_render {
 
 using relief_text::TReliefText;
 
+relief_text::TReliefText* NewCaptionLabel(host::TForm& form) {
+  form.SetName("Form1");
+  auto* label = new TReliefText(&form);
+  label->SetName("ReliefText1");
+  label->SetParent(&form);
+  return label;
+}
+
 TScene BuildCaptionScene(const TOptions& options) {
   TScene scene;
   scene.Form = std::make_unique<host::TForm>(nullptr);
   host::TForm& form = *scene.Form;
-  form.SetName("Form1");
+  const std::string caption = options.Caption ? *options.Caption : ReadCaptionFile(options.CaptionFile);
   // The form is for a screen of --ppi: the label made on it takes the form font's pixels
   // per inch, and its 20-point default font its height at that screen.
   form.SetPixelsPerInch(options.PixelsPerInch);
   form.Font()->SetPixelsPerInch(options.PixelsPerInch);
   form.SetTextHeight(form.Font()->TextHeight());
   if (options.Background) form.SetColor(*options.Background);
-
-  auto* label = new TReliefText(&form);
-  label->SetName("ReliefText1");
-  label->SetParent(&form);
+  TReliefText* label = NewCaptionLabel(form);
 
   // The caption comes first, so that a --set Caption given after it wins.
-  std::vector<std::string> values{"Caption = " + host::QuoteString(*options.Caption)};
-  values.insert(values.end(), options.Sets.begin(), options.Sets.end());
+  std::vector<std::string> values{"Caption = " + host::QuoteString(caption)};
+  for (const TSetting& set : options.Sets) values.push_back(set.Assignment);
   try {
     host::ApplyPropertyValues(form, *label, values, "--set");
   } catch (const host::EPropertyValueError& e) {
-    if (e.Index == 0) throw EUsage("--caption: " + e.Message());
-    throw EUsage("--set '" + values[e.Index] + "': " + e.Message());
+    if (e.Index == 0)
+      throw EUsage((options.Caption ? "--caption: " : "--caption-file '" + options.CaptionFile + "': ") + e.Message());
+    throw EUsage(options.Sets[e.Index - 1].Where() + ": " + e.Message());
   }
 
   // The picture's fit sets the label's bounds; the host label's own fit, which leaves out

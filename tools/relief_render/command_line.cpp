@@ -2,25 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
-#include <string_view>
+#include <charconv>
+
+#include <host/streaming/form_lexer.h>
+
+#include "colour_text.h"
+#include "suggest.h"
 
 namespace relief_render {
 namespace {
 
-enum TArgument : std::uint8_t { argNone, argRequired, argOptional };
-
-// One option: short letter (0: none), long name, whether it takes a value, the value's
-// placeholder, the help line, and what it does to TOptions (given: a value was given).
-struct TOptionSpec {
-  char Short;
-  const char* Long;
-  TArgument Argument;
-  const char* Value;
-  const char* Help;
-  std::function<void(TOptions&, const std::string& value, bool given)> Apply;
-  bool CaptionOnly = false;  // meaningful only with --caption
-};
+using O = TOptions;
+using S = const std::string;
 
 long ParseCount(std::string_view option, const std::string& text, long min, long max) {
   const bool digits = !text.empty() && text.size() <= 9 &&
@@ -32,32 +25,31 @@ long ParseCount(std::string_view option, const std::string& text, long min, long
   return value;
 }
 
-// A description colour (clSilver, $00C0C0C0, -16), #rrggbb, or none.
+// A plain decimal above 0 and at most max: digits with an optional fraction (1.5, .5, 2).
+double ParseScale(const std::string& text, double max) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point), fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  auto digits = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  };
+  double value = 0;
+  const bool wellFormed = text.size() <= 20 && !(whole.empty() && fraction.empty()) && digits(whole) &&
+                          digits(fraction) && (point == std::string::npos || !fraction.empty());
+  if (wellFormed) std::from_chars(text.data(), text.data() + text.size(), value);
+  if (!wellFormed || !(value > 0) || value > max)
+    throw EUsage("--scale: expected a decimal number above 0 and at most " + std::to_string(static_cast<int>(max)) +
+                 " (2, 1.5), got '" + text + "'");
+  return value;
+}
+
+// --background: a colour, or none for a transparent picture.
 std::optional<host::TColor> ParseBackground(const std::string& text) {
   if (text == "none") return std::nullopt;
-  auto bad = [&]() -> EUsage {
-    return EUsage("--background: expected a colour name (clSilver), $BBGGRR, #rrggbb or none, got '" + text + "'");
-  };
-  auto hex = [&](std::string_view digits) {
-    if (digits.empty() || digits.size() > 8 ||
-        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isxdigit(c); }))
-      throw bad();
-    return static_cast<std::uint32_t>(std::stoul(std::string(digits), nullptr, 16));
-  };
-  if (text.size() == 7 && text[0] == '#') {
-    const std::uint32_t rgb = hex(std::string_view(text).substr(1));
-    return static_cast<host::TColor>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | (rgb >> 16));
+  try {
+    return ParseColourText(text);
+  } catch (const EUsage& e) {
+    throw EUsage(std::string("--background: ") + e.what() + " (none: a transparent picture)");
   }
-  if (!text.empty() && text[0] == '$') return static_cast<host::TColor>(hex(std::string_view(text).substr(1)));
-  const std::string_view digits = std::string_view(text).substr(!text.empty() && text[0] == '-' ? 1 : 0);
-  if (!digits.empty() && digits.size() <= 10 &&
-      std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); })) {
-    const long long value = std::stoll(text);
-    if (value < INT32_MIN || value > INT32_MAX) throw bad();
-    return static_cast<host::TColor>(value);
-  }
-  if (std::optional<host::TColor> named = host::IdentToColor(text)) return named;
-  throw bad();
 }
 
 host::TImageFormat ParseFormat(const std::string& text) {
@@ -65,84 +57,214 @@ host::TImageFormat ParseFormat(const std::string& text) {
   throw EUsage("--format: expected " + host::ImageFormatChoices() + ", got '" + text + "'");
 }
 
-// What the parser collects beyond TOptions before the checks of the whole.
-struct TParsed {
-  TOptions Options;
-  bool HaveForm = false;
-  std::vector<std::string> CaptionOnly;  // caption options given, by name
-};
+std::string JoinOr(const std::vector<std::string>& words) {
+  std::string s;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+  return s;
+}
 
-const std::vector<TOptionSpec>& Options() {
-  using O = TOptions;
-  using S = const std::string;
-  static const std::vector<TOptionSpec> options{
-      {0, "caption", argRequired, "TEXT", "draw one TReliefText with this caption instead of a form",
-       [](O& o, S& v, bool) { o.Caption = v; }},
-      {0, "set", argRequired, "PROP=VALUE", "a label property, as in a description: 'Font.Style=[fsBold]'",
-       [](O& o, S& v, bool) { o.Sets.push_back(v); }, true},
-      {0, "margin", argRequired, "N", "pixels of background on each side of the caption (default 0)",
-       [](O& o, S& v, bool) { o.Margin = static_cast<int>(ParseCount("--margin", v, 0, 10000)); }, true},
-      {0, "background", argRequired, "COLOUR", "behind the caption: clSilver, $00C0C0C0, #rrggbb or none (clBtnFace)",
-       [](O& o, S& v, bool) { o.Background = ParseBackground(v); }, true},
-      {0, "ticks", argRequired, "N", "fire the form's timers N times",
-       [](O& o, S& v, bool) { o.Ticks = ParseCount("--ticks", v, 0, 1000000); }},
-      {0, "ppi", argRequired, "N", "load as on a screen of N pixels per inch (default 96)",
-       [](O& o, S& v, bool) { o.PixelsPerInch = static_cast<int>(ParseCount("--ppi", v, 24, 960)); }},
-      {'o', "output", argRequired, "FILE", "write the picture (PNG, SVG or PDF by extension); - for standard output",
+// The value of a property's enumeration a shortcut names: by its short name (raised) or
+// its own (esRaised), in any case.
+std::string EnumeratorOf(std::string_view option, const std::string& property, const std::string& value) {
+  const host::TPropertyType& type = *Settable(property).Row().Type;
+  const std::vector<std::string> shortNames = ShortNames(type);
+  for (std::size_t i = 0; i < type.Names.size(); ++i)
+    if (host::SameText(shortNames[i], value) || host::SameText(type.Names[i], value)) return type.Names[i];
+  throw EUsage(std::string(option) + ": expected " + JoinOr(shortNames) + ", got '" + value + "'" +
+               DidYouMean(value, shortNames));
+}
+
+// A choice option that sets an enumerated property of the label.
+TOptionSpec EnumeratorShortcut(std::string name, std::string property, std::string what) {
+  const std::vector<std::string> choices = ShortNames(*Settable(property).Row().Type);
+  TOptionSpec spec{0, name, "", argRequired, "NAME", what + ": " + JoinOr(choices) + " (" + property + ")", ogLabel,
+                   vkChoice, choices, true, {}};
+  spec.Apply = [name, property](O& o, S& v, bool) {
+    o.Sets.push_back(MakeSetting("--" + name, v, property, EnumeratorOf("--" + name, property, v)));
+  };
+  return spec;
+}
+
+// --font NAME[:STYLE]...: Font.Name unless NAME is empty, Font.Style when a style is given.
+void ApplyFont(O& o, S& v) {
+  const std::size_t colon = v.find(':');
+  const std::string name = v.substr(0, colon);
+  if (colon == std::string::npos && name.empty()) throw EUsage("--font: the font name is empty");
+  if (!name.empty()) o.Sets.push_back(MakeSetting("--font", v, "Font.Name", name));
+  if (colon == std::string::npos) return;
+  const host::TPropertyType& styles = *Settable("Font.Style").Row().Type;
+  std::vector<std::string> words = ShortNames(styles);
+  words.push_back("regular");
+  std::string set;
+  for (std::size_t start = colon + 1;;) {
+    const std::size_t end = v.find(':', start);
+    const std::string word = v.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const auto found =
+        std::find_if(words.begin(), words.end(), [&](const std::string& w) { return host::SameText(w, word); });
+    if (found == words.end())
+      throw EUsage("--font '" + v + "': unknown style '" + word + "': expected " + JoinOr(words) +
+                   DidYouMean(word, words));
+    if (*found != "regular") {
+      const std::string& element = styles.Names[static_cast<std::size_t>(found - words.begin())];
+      if (set.find(element) == std::string::npos) set += (set.empty() ? "" : ", ") + element;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  o.Sets.push_back(MakeSetting("--font", v, "Font.Style", "[" + set + "]"));
+}
+
+std::vector<TOptionSpec> MakeOptionTable() {
+  std::vector<TOptionSpec> t{
+      {0, "caption", "", argRequired, "TEXT", "draw one TReliefText with this caption instead of a form", ogInput,
+       vkText, {}, false, [](O& o, S& v, bool) { o.Caption = v; }},
+      {0, "caption-file", "", argRequired, "FILE",
+       "the caption from FILE (- for standard input), UTF-8; a final line break dropped", ogInput, vkFile, {}, false,
+       [](O& o, S& v, bool) {
+         if (v.empty()) throw EUsage("--caption-file: the file name is empty");
+         o.CaptionFile = v;
+       }},
+      {0, "set", "", argRequired, "PROP=VALUE",
+       "a label property, as a description writes it or unquoted: Font.Name=Arial, 'Font.Style=[fsBold]'", ogLabel,
+       vkProperty, {}, true, [](O& o, S& v, bool) { o.Sets.push_back(ParseSetting(v)); }},
+      {0, "font", "", argRequired, "NAME[:STYLE]...",
+       "the font and its styles, bold, italic, underline, strikeout or regular: 'Liberation Sans:bold'", ogLabel,
+       vkFont, {}, true, [](O& o, S& v, bool) { ApplyFont(o, v); }},
+      {0, "colour", "color", argRequired, "COLOUR", "the colour of the text (Font.Color)", ogLabel, vkColour, {}, true,
+       [](O& o, S& v, bool) { o.Sets.push_back(MakeSetting("--colour", v, "Font.Color", v)); }},
+      EnumeratorShortcut("style", "EffectStyle", "the relief"),
+      EnumeratorShortcut("scheme", "ColourScheme", "the colours"),
+      {0, "angle", "", argRequired, "N", "turn the caption by N degrees anticlockwise, 0 to 359 (Angle)", ogLabel,
+       vkNumber, {}, true,
+       [](O& o, S& v, bool) {
+         o.Sets.push_back(MakeSetting("--angle", v, "Angle", std::to_string(ParseCount("--angle", v, 0, 359))));
+       }},
+      {0, "list-properties", "", argNone, "", "print every property --set takes: its type, values and default",
+       ogLabel, vkNone, {}, false, [](O& o, S&, bool) { o.ListProperties = true; }},
+      {0, "margin", "", argRequired, "N", "pixels of background on each side of the caption (default 0)", ogPicture,
+       vkNumber, {}, true,
+       [](O& o, S& v, bool) { o.Margin = static_cast<int>(ParseCount("--margin", v, 0, 10000)); }},
+      {0, "background", "", argRequired, "COLOUR", "behind the caption: a colour or none (default clBtnFace)",
+       ogPicture, vkColour, {"none"}, true, [](O& o, S& v, bool) { o.Background = ParseBackground(v); }},
+      {'o', "output", "", argRequired, "FILE", "write the picture (PNG, SVG or PDF by extension); - for standard output",
+       ogPicture, vkFile, {}, false,
        [](O& o, S& v, bool) {
          if (v.empty()) throw EUsage("-o: the file name is empty");
          o.ImagePath = v;
        }},
-      {0, "format", argRequired, "FMT", "png, svg or pdf, for -o - and names without a known extension",
-       [](O& o, S& v, bool) { o.Format = ParseFormat(v); }},
-      {0, "scale", argRequired, "N", "draw the picture N times larger; the layout stays as it is",
-       [](O& o, S& v, bool) { o.Scale = static_cast<int>(ParseCount("--scale", v, 1, 16)); }},
-      {0, "save-form", argRequired, "FILE", "write the form as a description ('-': standard output)",
+      {0, "format", "", argRequired, "FMT", "png, svg or pdf, for -o - and names without a known extension",
+       ogPicture, vkChoice, {"png", "svg", "pdf"}, false, [](O& o, S& v, bool) { o.Format = ParseFormat(v); }},
+      {0, "scale", "", argRequired, "N", "draw the picture N times larger (1.5); the layout stays as it is", ogPicture,
+       vkNumber, {}, false, [](O& o, S& v, bool) { o.Scale = ParseScale(v, 16); }},
+      {0, "width", "", argRequired, "W", "scale the picture to W pixels wide, keeping its proportions", ogPicture,
+       vkNumber, {}, false,
+       [](O& o, S& v, bool) { o.Width = static_cast<int>(ParseCount("--width", v, 1, 32767)); }},
+      {0, "height", "", argRequired, "H", "scale the picture to H pixels high, keeping its proportions", ogPicture,
+       vkNumber, {}, false,
+       [](O& o, S& v, bool) { o.Height = static_cast<int>(ParseCount("--height", v, 1, 32767)); }},
+      {0, "ticks", "", argRequired, "N", "fire the form's timers N times", ogForm, vkNumber, {}, false,
+       [](O& o, S& v, bool) { o.Ticks = ParseCount("--ticks", v, 0, 1000000); }},
+      {0, "ppi", "", argRequired, "N", "load as on a screen of N pixels per inch (default 96)", ogForm, vkNumber, {},
+       false, [](O& o, S& v, bool) { o.PixelsPerInch = static_cast<int>(ParseCount("--ppi", v, 24, 960)); }},
+      {0, "save-form", "", argRequired, "FILE", "write the form as a description ('-': standard output)", ogOutputs,
+       vkFile, {}, false,
        [](O& o, S& v, bool) {
          if (v.empty()) throw EUsage("--save-form: the file name is empty");
          o.SaveFormPath = v;
        }},
-      {0, "dump-state", argOptional, "FILE", "the state of the form and its components as one JSON object",
+      {0, "dump-state", "", argOptional, "FILE", "the state of the form and its components as one JSON object",
+       ogOutputs, vkFile, {}, false,
        [](O& o, S& v, bool given) { o.DumpStatePath = given ? v : kStandardOutput; }},
-      {0, "trace", argOptional, "FILE", "every drawing call of one paint, one JSON object per line",
-       [](O& o, S& v, bool given) { o.TracePath = given ? v : kStandardOutput; }},
-      {'q', "quiet", argNone, nullptr, "leave out notes, such as a font replaced by the fallback",
-       [](O& o, S&, bool) { o.Quiet = true; }},
-      {'h', "help", argNone, nullptr, "print this help", [](O& o, S&, bool) { o.Help = true; }},
-      {0, "version", argNone, nullptr, "print the version", [](O& o, S&, bool) { o.Version = true; }},
+      {0, "trace", "", argOptional, "FILE", "every drawing call of one paint, one JSON object per line", ogOutputs,
+       vkFile, {}, false, [](O& o, S& v, bool given) { o.TracePath = given ? v : kStandardOutput; }},
+      {'q', "quiet", "", argNone, "", "leave out notes, such as a font replaced by the fallback", ogGeneral, vkNone,
+       {}, false, [](O& o, S&, bool) { o.Quiet = true; }},
+      {'h', "help", "", argNone, "", "print this help", ogGeneral, vkNone, {}, false,
+       [](O& o, S&, bool) { o.Help = true; }},
+      {'V', "version", "", argNone, "", "print the version", ogGeneral, vkNone, {}, false,
+       [](O& o, S&, bool) { o.Version = true; }},
   };
-  return options;
-}
-
-void Apply(TParsed& parsed, const TOptionSpec& spec, const std::string& value, bool given) {
-  if (spec.CaptionOnly) parsed.CaptionOnly.push_back(std::string("--") + spec.Long);
-  spec.Apply(parsed.Options, value, given);
-}
-
-const TOptionSpec* FindLong(std::string_view name) {
-  for (const TOptionSpec& o : Options())
-    if (name == o.Long) return &o;
-  return nullptr;
+  return t;
 }
 
 const TOptionSpec* FindShort(char letter) {
-  for (const TOptionSpec& o : Options())
+  for (const TOptionSpec& o : OptionTable())
     if (o.Short && o.Short == letter) return &o;
   return nullptr;
 }
 
+// How messages name an option: by its letter where it takes a value and has one (-o).
 std::string SpecName(const TOptionSpec& spec) {
-  return spec.Short && spec.Argument != argNone ? std::string("-") + spec.Short : std::string("--") + spec.Long;
+  return spec.Short && spec.Argument != argNone ? std::string("-") + spec.Short : "--" + spec.Long;
 }
 
-// The checks of the command line as a whole.
-void Check(TParsed& p) {
-  TOptions& o = p.Options;
-  if (o.Caption && p.HaveForm) throw EUsage("give either FORM or --caption, not both");
-  if (!o.Caption && !p.CaptionOnly.empty()) throw EUsage(p.CaptionOnly.front() + ": only with --caption");
+std::vector<std::string> LongNames() {
+  std::vector<std::string> names;
+  for (const TOptionSpec& o : OptionTable()) {
+    names.push_back(o.Long);
+    if (!o.Alias.empty()) names.push_back(o.Alias);
+  }
+  return names;
+}
+
+}  // namespace
+
+std::string_view GroupTitle(TOptionGroup group) {
+  switch (group) {
+    case ogInput:
+      return "What to draw";
+    case ogLabel:
+      return "The caption's label";
+    case ogPicture:
+      return "The picture";
+    case ogForm:
+      return "Forms";
+    case ogOutputs:
+      return "Other outputs";
+    case ogGeneral:
+      break;
+  }
+  return "General";
+}
+
+const std::vector<TOptionSpec>& OptionTable() {
+  static const std::vector<TOptionSpec> table = MakeOptionTable();
+  return table;
+}
+
+const TOptionSpec* FindOption(std::string_view name) {
+  for (const TOptionSpec& o : OptionTable())
+    if (name == o.Long || (!o.Alias.empty() && name == o.Alias)) return &o;
+  return nullptr;
+}
+
+void TOptionsBuilder::Operand(const std::string& path) {
+  if (FHaveForm) throw EUsage("more than one FORM: '" + FOptions.FormPath + "' and '" + path + "'");
+  FHaveForm = true;
+  FOptions.FormPath = path;
+}
+
+void TOptionsBuilder::Apply(const TOptionSpec& spec, const std::string& value, bool given) {
+  if (spec.CaptionOnly) FCaptionOnly.push_back("--" + spec.Long);
+  spec.Apply(FOptions, value, given);
+}
+
+TOptions TOptionsBuilder::Finish() {
+  TOptions& o = FOptions;
+  if (o.Help || o.Version || o.ListProperties) return o;
+  if (o.Caption && !o.CaptionFile.empty()) throw EUsage("give either --caption or --caption-file, not both");
+  if (o.CaptionMode() && FHaveForm)
+    throw EUsage(std::string("give either FORM or ") + (o.Caption ? "--caption" : "--caption-file") + ", not both");
+  if (!o.CaptionMode() && !FCaptionOnly.empty()) throw EUsage(FCaptionOnly.front() + ": only with --caption");
   if (o.ImagePath.empty() && o.SaveFormPath.empty() && !o.DumpStatePath && !o.TracePath)
     throw EUsage("nothing to do: give -o FILE, --save-form FILE, --dump-state or --trace");
 
+  if (o.Width && o.Height) throw EUsage("give either --width or --height, not both");
+  if ((o.Width || o.Height) && o.Scale != 1)
+    throw EUsage(std::string("give either --scale or ") + (o.Width ? "--width" : "--height") + ", not both");
+  if ((o.Width || o.Height) && o.ImagePath.empty())
+    throw EUsage(std::string(o.Width ? "--width" : "--height") + ": only with -o");
   if (o.Format && o.ImagePath.empty()) throw EUsage("--format: only with -o");
   if (!o.ImagePath.empty()) {
     const std::optional<host::TImageFormat> byName =
@@ -168,36 +290,30 @@ void Check(TParsed& p) {
                                " cannot both write to standard output; give one of them =FILE"
                          : outputs[i].first + " and " + outputs[j].first + " both write to '" + outputs[i].second +
                                "'");
+  return o;
 }
 
-}  // namespace
-
 TOptions ParseCommandLine(int argc, char** argv) {
-  TParsed parsed;
-  auto operand = [&](const std::string& arg) {
-    if (parsed.HaveForm) throw EUsage("more than one FORM: '" + parsed.Options.FormPath + "' and '" + arg + "'");
-    parsed.HaveForm = true;
-    parsed.Options.FormPath = arg;
-  };
+  TOptionsBuilder builder;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-      operand(arg);
+      builder.Operand(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg.rfind("--", 0) == 0) {
       const std::size_t eq = arg.find('=');
       const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      const TOptionSpec* spec = FindLong(name);
-      if (!spec) throw EUsage("unknown option '--" + name + "'");
+      const TOptionSpec* spec = FindOption(name);
+      if (!spec) throw EUsage("unknown option '--" + name + "'" + DidYouMean(name, LongNames(), "--"));
       const bool inlineValue = eq != std::string::npos;
       if (spec->Argument == argNone && inlineValue) throw EUsage("--" + name + " takes no value");
       if (spec->Argument == argRequired && !inlineValue) {
         if (i + 1 >= argc) throw EUsage(SpecName(*spec) + ": missing " + spec->Value);
-        Apply(parsed, *spec, argv[++i], true);
+        builder.Apply(*spec, argv[++i], true);
       } else {
-        Apply(parsed, *spec, inlineValue ? arg.substr(eq + 1) : std::string(), inlineValue);
+        builder.Apply(*spec, inlineValue ? arg.substr(eq + 1) : std::string(), inlineValue);
       }
     } else {
       // One or more short options; a value takes the rest of the word or the next one.
@@ -205,40 +321,77 @@ TOptions ParseCommandLine(int argc, char** argv) {
         const TOptionSpec* spec = FindShort(arg[k]);
         if (!spec) throw EUsage("unknown option '-" + std::string(1, arg[k]) + "'");
         if (spec->Argument == argNone) {
-          Apply(parsed, *spec, {}, false);
+          builder.Apply(*spec, {}, false);
           continue;
         }
         if (k + 1 < arg.size()) {
-          Apply(parsed, *spec, arg.substr(k + 1), true);
+          builder.Apply(*spec, arg.substr(k + 1), true);
         } else {
           if (i + 1 >= argc) throw EUsage(SpecName(*spec) + ": missing " + spec->Value);
-          Apply(parsed, *spec, argv[++i], true);
+          builder.Apply(*spec, argv[++i], true);
         }
         break;
       }
     }
   }
-  if (!parsed.Options.Help && !parsed.Options.Version) Check(parsed);
-  return parsed.Options;
+  return builder.Finish();
+}
+
+std::string OptionSynopsis(const TOptionSpec& o) {
+  std::string text = o.Short ? std::string("-") + o.Short + ", " : "";
+  text += "--" + o.Long;
+  if (!o.Alias.empty()) text += ", --" + o.Alias;
+  if (o.Argument == argRequired) text += " " + o.Value;
+  if (o.Argument == argOptional) text += "[=" + o.Value + "]";
+  return text;
 }
 
 std::string HelpText() {
   std::string text =
-      "usage: relief-render [FORM | --caption TEXT [--set PROP=VALUE]...] [OPTION]...\n"
+      "usage: relief-render [FORM] [OPTION]...\n"
+      "       relief-render --caption TEXT [--set PROP=VALUE]... [OPTION]...\n"
       "Draws a form description without a window, or one relief-text caption, and writes its\n"
-      "picture, its description, its state or its drawing calls.\n"
-      "  FORM                      a form description file, or - for standard input; without it\n"
-      "                            (and without --caption) the built-in demonstration form\n";
-  for (const TOptionSpec& o : Options()) {
-    std::string left = o.Short ? std::string("-") + o.Short + ", " : "    ";
-    left += std::string("--") + o.Long;
-    if (o.Argument == argRequired) left += std::string(" ") + o.Value;
-    if (o.Argument == argOptional) left += std::string("[=") + o.Value + "]";
-    text += "  " + left + std::string(left.size() < 26 ? 26 - left.size() : 1, ' ') + o.Help + "\n";
+      "picture, its description, its state or its drawing calls.\n";
+  // Each option on one line, its help wrapped at 80 columns into a column of its own.
+  constexpr std::size_t kHelpColumn = 28, kWidth = 80;
+  auto line = [&text](const std::string& left, const std::string& help) {
+    std::string out = "  " + left;
+    out += out.size() < kHelpColumn ? std::string(kHelpColumn - out.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
+    std::size_t column = kHelpColumn;
+    for (std::size_t start = 0; start < help.size();) {
+      const std::size_t space = help.find(' ', start);
+      const std::string word = help.substr(start, space == std::string::npos ? std::string::npos : space - start);
+      if (column > kHelpColumn && column + 1 + word.size() > kWidth) {
+        out += "\n" + std::string(kHelpColumn, ' ');
+        column = kHelpColumn;
+      } else if (column > kHelpColumn) {
+        out += ' ';
+        ++column;
+      }
+      out += word;
+      column += word.size();
+      start = space == std::string::npos ? help.size() : space + 1;
+    }
+    text += out + "\n";
+  };
+  std::optional<TOptionGroup> group;
+  for (const TOptionSpec& o : OptionTable()) {
+    if (group != o.Group) {
+      group = o.Group;
+      text += "\n" + std::string(GroupTitle(o.Group)) + ":\n";
+      if (o.Group == ogInput)
+        line("FORM", "a form description file, or - for standard input; without it (and without a caption) the "
+                     "built-in demonstration form");
+    }
+    line((o.Short ? "" : "    ") + OptionSynopsis(o), o.Help);
   }
   text +=
-      "Exit status: 0 on success, 2 for a bad command line, a bad form description or an\n"
-      "output that cannot be written, 1 when the host fails otherwise.\n";
+      "\nCOLOUR: a description's colour (clRed, clBtnFace, $000000FF, 255), #rrggbb, #rgb or a\n"
+      "CSS colour name (red, navy, rebeccapurple). --font, --colour, --style, --scheme and\n"
+      "--angle are the same as their --set; with --set they apply in the label's published\n"
+      "order, a later value of one property over an earlier one.\n"
+      "\nExit status: 0 on success, 2 for a bad command line, a bad form description, input\n"
+      "that cannot be read or an output that cannot be written, 1 when the host fails otherwise.\n";
   return text;
 }
 

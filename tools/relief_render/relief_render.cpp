@@ -38,7 +38,14 @@ void PaintAndWrite(const TOptions& o, TScene& scene) {
   };
   if (!o.ImagePath.empty()) {
     std::string bytes, error;
-    const host::TRenderOptions render{o.Scale, scene.Alpha};
+    // --width and --height scale the picture to that side.
+    double scale = o.Scale;
+    if (o.Width || o.Height) {
+      const int side = o.Width ? scene.Width : scene.Height;
+      if (side <= 0) throw EFailure(std::string(o.Width ? "--width" : "--height") + ": the picture is empty");
+      scale = static_cast<double>(o.Width ? *o.Width : *o.Height) / side;
+    }
+    const host::TRenderOptions render{scale, scene.Alpha};
     if (!host::RenderPicture(scene.Width, scene.Height, o.ImageFormat, render, paint, bytes, error))
       throw EFailure(o.ImagePath + ": " + error);
     WriteOutput(o.ImagePath, bytes);
@@ -66,8 +73,12 @@ int Run(const TOptions& o) {
     WriteOutput(kStandardOutput, "relief-render " RELIEF_TEXT_VERSION_STRING "\n");
     return 0;
   }
+  if (o.ListProperties) {
+    WriteOutput(kStandardOutput, PropertyListText());
+    return 0;
+  }
   host::SetNotesSilenced(o.Quiet);
-  TScene scene = o.Caption ? BuildCaptionScene(o) : LoadFormScene(o);
+  TScene scene = o.CaptionMode() ? BuildCaptionScene(o) : LoadFormScene(o);
   Tick(*scene.Form, o.Ticks);
   // RELIEF_EXIT_AFTER_LOAD=1: end here, before anything is written, so that a benchmark
   // can measure loading alone (its time and peak memory).
@@ -89,7 +100,10 @@ int main(int argc, char** argv) {
   try {
     return Run(ParseCommandLine(argc, argv));
   } catch (const EUsage& e) {
-    std::fprintf(stderr, "relief-render: %s. Try 'relief-render --help'.\n", host::EscapeControls(e.what()).c_str());
+    // A message that ends in a question ("did you mean ...?") takes no full stop.
+    const std::string message = host::EscapeControls(e.what());
+    std::fprintf(stderr, "relief-render: %s%s Try 'relief-render --help'.\n", message.c_str(),
+                 message.ends_with('?') ? "" : ".");
     return 2;
   } catch (const EFailure& e) {
     std::fprintf(stderr, "relief-render: %s\n", host::EscapeControls(e.what()).c_str());

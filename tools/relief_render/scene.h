@@ -11,6 +11,10 @@
 
 typedef struct _cairo cairo_t;
 
+namespace relief_text {
+class TReliefText;
+}
+
 namespace relief_render {
 
 struct TScene {
@@ -28,8 +32,12 @@ TScene LoadFormScene(const TOptions& options);
 // Fires the form's timers ticks times through their OnTimer handlers.
 void Tick(host::TForm& form, long ticks);
 
-// One TReliefText with --caption's text and the --set values, on a form of its own that a
-// picture fits: see caption_scene.cpp. Throws EUsage for a bad --set.
+// One TReliefText with the caption (--caption's text, or --caption-file's) and the --set
+// values, on a form of its own that a picture fits: see caption_scene.cpp. Throws EUsage
+// for a bad --set, EFailure when the caption file cannot be read.
 TScene BuildCaptionScene(const TOptions& options);
+// The label of the caption mode on form, which it names Form1, before any value is applied:
+// what --set starts from.
+relief_text::TReliefText* NewCaptionLabel(host::TForm& form);
 
 }  // namespace relief_render
