@@ -5,6 +5,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -386,11 +388,46 @@ TEST_F(ReliefRender, VersionAndHelp) {
   const TRun help = Run("--help");
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_EQ(help.Out.rfind("usage: relief-render", 0), 0u);
-  for (const char* option : {"--caption TEXT", "--set PROP=VALUE", "--margin N", "--background COLOUR", "--ticks N",
-                             "--ppi N", "-o, --output FILE", "--format FMT", "--scale N", "--save-form FILE",
-                             "--dump-state[=FILE]", "--trace[=FILE]", "-q, --quiet", "-h, --help", "--version"})
-    EXPECT_NE(help.Out.find(std::string("  ") + option + " "), std::string::npos) << option;
+  for (const char* option : {"--caption TEXT",
+                             "--caption-file FILE",
+                             "--set PROP=VALUE",
+                             "--font NAME[:STYLE]...",
+                             "--colour, --color COLOUR",
+                             "--style NAME",
+                             "--scheme NAME",
+                             "--angle N",
+                             "--list-properties",
+                             "--margin N",
+                             "--background COLOUR",
+                             "--ticks N",
+                             "--ppi N",
+                             "-o, --output FILE",
+                             "--format FMT",
+                             "--scale N",
+                             "--width W",
+                             "--height H",
+                             "--save-form FILE",
+                             "--dump-state[=FILE]",
+                             "--trace[=FILE]",
+                             "-q, --quiet",
+                             "-h, --help",
+                             "-V, --version"}) {
+    // The option's synopsis, then its help on the same line or, for a long one, the next.
+    const std::size_t at = help.Out.find(std::string("  ") + option);
+    ASSERT_NE(at, std::string::npos) << option;
+    const char after = help.Out[at + 2 + std::strlen(option)];
+    EXPECT_TRUE(after == ' ' || after == '\n') << option;
+  }
+  // The values of the options that take names are in the help, however its lines wrap.
+  std::string words;
+  for (const char c : help.Out)
+    if (!(std::isspace(static_cast<unsigned char>(c)) && !words.empty() && words.back() == ' '))
+      words += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+  for (const char* values : {"none, custom, raised, sunken, shadow or flying (EffectStyle)",
+                             "custom, text, windows, embossed, gold or steel (ColourScheme)", "png, svg or pdf"})
+    EXPECT_NE(words.find(values), std::string::npos) << values;
   EXPECT_EQ(Run("-h").Out, help.Out);
+  EXPECT_EQ(Run("-V").Out, version.Out);
 }
 
 TEST_F(ReliefRender, OptionsParseAsGnuToolsParseThem) {
@@ -496,7 +533,8 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
        "relief-render: --ticks: expected a number from 0 to 1000000, got '+5'" + kTry},
       {"NumberWithTail", "--margin 5x --caption x -o x.png",
        "relief-render: --margin: expected a number from 0 to 10000, got '5x'" + kTry},
-      {"ScaleZero", "--scale 0 -o x.png", "relief-render: --scale: expected a number from 1 to 16, got '0'" + kTry},
+      {"ScaleZero", "--scale 0 -o x.png",
+       "relief-render: --scale: expected a decimal number above 0 and at most 16 (2, 1.5), got '0'" + kTry},
       {"FlagWithValue", "--quiet=yes --dump-state", "relief-render: --quiet takes no value" + kTry},
       {"UnknownShort", "-z --dump-state", "relief-render: unknown option '-z'" + kTry},
       {"MissingShortValue", "-o", "relief-render: -o: missing FILE" + kTry},
@@ -509,9 +547,10 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
       {"BackgroundWithoutCaption", "--background none -o x.png",
        "relief-render: --background: only with --caption" + kTry},
       {"BadBackground", "--caption x --background clNope -o x.png",
-       "relief-render: --background: expected a colour name (clSilver), $BBGGRR, #rrggbb or none, got 'clNope'" + kTry},
+       "relief-render: --background: unknown colour 'clNope'" + kTry},
       {"UnknownProperty", "--caption x --set Colour=clRed -o x.png",
-       "relief-render: --set 'Colour=clRed': unknown property 'Colour' of TReliefText" + kTry},
+       "relief-render: --set 'Colour=clRed': unknown property 'Colour' of TReliefText; did you mean 'Color'? Try "
+       "'relief-render --help'.\n"},
       {"BadValue", "--caption x --set EffectStyle=esFlat -o x.png",
        "relief-render: --set 'EffectStyle=esFlat': expected one of esNone, esCustom, esRaised, esSunken, esShadow, "
        "esFlying for EffectStyle (TEffectStyle)" +
@@ -526,6 +565,47 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
        "relief-render: --set AutoSize=True: the caption's bounds are fitted to its relief already" + kTry},
       {"DirectoryAsForm", ". --dump-state",
        "relief-render: cannot read '.': it is a directory, not a form description\n"},
+      {"ScaleWithTwoPoints", "--scale 1.5.2 -o x.png",
+       "relief-render: --scale: expected a decimal number above 0 and at most 16 (2, 1.5), got '1.5.2'" + kTry},
+      {"ScaleNegative", "--scale -1 -o x.png",
+       "relief-render: --scale: expected a decimal number above 0 and at most 16 (2, 1.5), got '-1'" + kTry},
+      {"ScaleTooLarge", "--scale 16.5 -o x.png",
+       "relief-render: --scale: expected a decimal number above 0 and at most 16 (2, 1.5), got '16.5'" + kTry},
+      {"ScaleExponent", "--scale 1e1 -o x.png",
+       "relief-render: --scale: expected a decimal number above 0 and at most 16 (2, 1.5), got '1e1'" + kTry},
+      {"WidthAndHeight", "--width 10 --height 10 -o x.png",
+       "relief-render: give either --width or --height, not both" + kTry},
+      {"WidthAndScale", "--scale 2 --width 10 -o x.png",
+       "relief-render: give either --scale or --width, not both" + kTry},
+      {"WidthWithoutPicture", "--width 10 --dump-state", "relief-render: --width: only with -o" + kTry},
+      {"WidthZero", "--height 0 -o x.png",
+       "relief-render: --height: expected a number from 1 to 32767, got '0'" + kTry},
+      {"CaptionTwice", "--caption x --caption-file c.txt -o x.png",
+       "relief-render: give either --caption or --caption-file, not both" + kTry},
+      {"FormAndCaptionFile", "f.txt --caption-file c.txt -o x.png",
+       "relief-render: give either FORM or --caption-file, not both" + kTry},
+      {"EmptyCaptionFileName", "--caption-file '' -o x.png",
+       "relief-render: --caption-file: the file name is empty" + kTry},
+      {"MissingCaptionFile", "--caption-file /nonexistent/c.txt -o x.png",
+       "relief-render: cannot read '/nonexistent/c.txt': No such file or directory\n"},
+      {"DirectoryAsCaptionFile", "--caption-file . -o x.png",
+       "relief-render: cannot read '.': it is a directory, not a caption file\n"},
+      {"StyleWithoutCaption", "--style sunken -o x.png", "relief-render: --style: only with --caption" + kTry},
+      {"AngleOutOfRange", "--caption x --angle 360 -o x.png",
+       "relief-render: --angle: expected a number from 0 to 359, got '360'" + kTry},
+      {"EmptyFont", "--caption x --font '' -o x.png", "relief-render: --font: the font name is empty" + kTry},
+      {"BadHexColour", "--caption x --colour '#ff00' -o x.png",
+       "relief-render: --colour '#ff00': expected #rgb or #rrggbb, got '#ff00'" + kTry},
+      {"ColourOutOfRange", "--caption x --set 'Color=$100000000' -o x.png",
+       "relief-render: --set 'Color=$100000000': colour $100000000 is out of range: -2147483648 to 2147483647" + kTry},
+      {"SetWithoutValue", "--caption x --set Angle -o x.png",
+       "relief-render: --set 'Angle': expected PROP=VALUE" + kTry},
+      {"SetOfAnEvent", "--caption x --set OnClick=Go -o x.png",
+       "relief-render: --set 'OnClick=Go': 'OnClick' is an event, and relief-render binds no handlers" + kTry},
+      {"SetOfTheWholeFont", "--caption x --set Font=Arial -o x.png",
+       "relief-render: --set 'Font=Arial': 'Font' is set by its parts: Font.Color, Font.Height, Font.Name, "
+       "Font.Pitch, Font.Style" +
+           kTry},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

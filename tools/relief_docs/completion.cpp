@@ -104,8 +104,9 @@ std::string PropertyNames() {
 
 std::string FillCompletion(std::string_view script) {
   const std::pair<const char*, std::string> fills[] = {
-      {"@OPTION_VALUES@", OptionValues()}, {"@PROPERTY_VALUES@", PropertyValues()}, {"@TAKES_VALUE@", TakesValue()},
-      {"@OPTIONS@", Options()},           {"@PROPERTIES@", PropertyNames()},       {"@COLOURS@", Words(ColourNames())},
+      {"@OPTION_VALUES@", OptionValues()}, {"@PROPERTY_VALUES@", PropertyValues()},
+      {"@TAKES_VALUE@", TakesValue()},     {"@OPTIONS@", Options()},
+      {"@PROPERTIES@", PropertyNames()},   {"@COLOURS@", Words(ColourNames())},
   };
   std::string out(script);
   for (const auto& [placeholder, text] : fills) {

@@ -45,8 +45,7 @@ std::string Options() {
 std::string Properties() {
   std::string text;
   for (const relief_render::TPropertyLine& p : relief_render::PropertyLines())
-    text += ".TP\n" + Bold(p.Name) + " (" + Italic(p.Type) + ")\n" + Troff(p.Values + "; default " + p.Default) +
-            ".\n";
+    text += ".TP\n" + Bold(p.Name) + " (" + Italic(p.Type) + ")\n" + Troff(p.Values + "; default " + p.Default) + ".\n";
   return text;
 }
 
@@ -87,8 +86,7 @@ std::string FillManPage(std::string_view page, std::string_view version) {
     } else if (line == "@KEYS@") {
       out += Keys();
     } else {
-      for (std::size_t at; (at = line.find("@VERSION@")) != std::string::npos;)
-        line.replace(at, 9, version);
+      for (std::size_t at; (at = line.find("@VERSION@")) != std::string::npos;) line.replace(at, 9, version);
       if (line.size() > 2 && line.front() == '@' && line.back() == '@')
         throw std::runtime_error("unknown placeholder " + line);
       out += line + "\n";

@@ -210,9 +210,9 @@ host::TColor ParseColourText(std::string_view text) {
             ((rgb & 0x00F) << 4) | (rgb & 0x00F);
     return FromCssRgb(rgb);
   }
-  const bool word = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
-    return std::isalpha(c) != 0;
-  });
+  // A name: letters, and digits after the first (a mistyped one is suggested a name too).
+  const bool word = !text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) &&
+                    std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
   if (word) {
     if (const std::optional<host::TColor> named = DescriptionColourName(text)) return *named;
     for (const TCssColour& c : kCssColours)

@@ -62,7 +62,8 @@ const TSettable& Resolve(std::string_view name) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t dot = name.find('.', start);
-    const std::string part(Trim(name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)));
+    const std::string part(
+        Trim(name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)));
     const TPropInfo* row = table->Find(part);
     if (row && row->Type->Kind == host::pkEvent)
       throw EUsage("'" + row->Name + "' is an event, and relief-render binds no handlers");
@@ -73,7 +74,8 @@ const TSettable& Resolve(std::string_view name) {
       return Settable(path);
     }
     if (dot == std::string_view::npos)
-      throw EUsage("'" + path + "' is set by its parts: " + path + "." + Join(RowNames(*row->ObjectProperties), ", " + path + "."));
+      throw EUsage("'" + path + "' is set by its parts: " + path + "." +
+                   Join(RowNames(*row->ObjectProperties), ", " + path + "."));
     className = row->Type->Name;
     table = row->ObjectProperties;
     start = dot + 1;

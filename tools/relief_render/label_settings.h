@@ -24,7 +24,7 @@ namespace relief_render {
 
 // One settable property: its dotted name and the rows from the label's table down to its own.
 struct TSettable {
-  std::string Name;                         // "Angle", "Font.Name"
+  std::string Name;                          // "Angle", "Font.Name"
   std::vector<const host::TPropInfo*> Path;  // {Font row, Name row}; the last is the property's own
   const host::TPropInfo& Row() const { return *Path.back(); }
 };

@@ -27,7 +27,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> NearestNames(std::string_view given, const std::vector<std::string>& names) {
-  const std::size_t limit = std::min(std::max<std::size_t>(2, given.size() / 3), given.size() - (given.empty() ? 0 : 1));
+  const std::size_t limit =
+      std::min(std::max<std::size_t>(2, given.size() / 3), given.size() - (given.empty() ? 0 : 1));
   std::size_t best = limit + 1;
   std::vector<std::string> nearest;
   for (const std::string& name : names) {
