@@ -39,13 +39,6 @@ struct TScaledControl {
   int FontHeight;
 };
 
-// The form and the controls it owns are shown on a screen of pixelsPerInch from now on.
-void UseScreen(TForm& form, int pixelsPerInch) {
-  form.Font()->SetPixelsPerInch(pixelsPerInch);
-  for (int i = 0; i < form.ComponentCount(); ++i)
-    if (auto* c = dynamic_cast<TControl*>(form.Components(i))) c->Font()->SetPixelsPerInch(pixelsPerInch);
-}
-
 // Steps 1 and 2.
 void ScaleContents(TForm& form, int screenPixelsPerInch) {
   const int designedPixelsPerInch = form.PixelsPerInch();
@@ -111,10 +104,16 @@ void ScaleContents(TForm& form, int screenPixelsPerInch) {
 
 }  // namespace
 
+void SetFontsPixelsPerInch(TForm& form, int pixelsPerInch) {
+  form.Font()->SetPixelsPerInch(pixelsPerInch);
+  for (int i = 0; i < form.ComponentCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(form.Components(i))) c->Font()->SetPixelsPerInch(pixelsPerInch);
+}
+
 void ScaleFormToScreen(TForm& form, int screenPixelsPerInch) {
   if (form.Scaled()) {
     ScaleContents(form, screenPixelsPerInch);
-    if (screenPixelsPerInch > 0) UseScreen(form, screenPixelsPerInch);
+    if (screenPixelsPerInch > 0) SetFontsPixelsPerInch(form, screenPixelsPerInch);
   }
   if (form.TextHeight() <= 0) form.SetTextHeight(form.Font()->TextHeight());
 }

@@ -45,5 +45,8 @@ class EScalingError : public std::runtime_error {
 // as designed (step 1 is skipped). Throws EScalingError, with the form unchanged, when a
 // scaled value would not fit its type.
 void ScaleFormToScreen(TForm& form, int screenPixelsPerInch);
+// The fonts of the form and of every control it owns convert sizes in points at
+// pixelsPerInch from now on (TFont::PixelsPerInch); no height changes.
+void SetFontsPixelsPerInch(TForm& form, int pixelsPerInch);
 
 }  // namespace host

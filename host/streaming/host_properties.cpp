@@ -3,6 +3,7 @@
 #include "host/controls/custom_label.h"
 #include "host/controls/form.h"
 #include "host/controls/timer.h"
+#include "host/streaming/form_scaling.h"
 
 namespace host {
 namespace {
@@ -57,6 +58,19 @@ TPropInfo FocusControlProperty() {
     if (c && !w) return false;
     static_cast<TCustomLabel&>(o).SetFocusControl(w);
     return true;
+  };
+  return p;
+}
+
+// PixelsPerInch: what the form was designed for. Sizes in points of a description are at
+// it, so from the moment it is read the form's fonts, and those of the controls made after
+// it (which take their owner's), convert Font.Size with it.
+TPropInfo FormPixelsPerInchProperty() {
+  TPropInfo p = OrdinalProperty("PixelsPerInch", LongintType(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch);
+  p.Set = [](TPersistent& o, const TPropValue& v) {
+    auto& form = static_cast<TForm&>(o);
+    form.SetPixelsPerInch(static_cast<int>(v.Ordinal));
+    if (v.Ordinal > 0) SetFontsPixelsPerInch(form, static_cast<int>(v.Ordinal));
   };
   return p;
 }
@@ -182,7 +196,7 @@ const TPropertyTable& FormProperties() {
           OrdinalProperty("Enabled", BooleanType(), &TControl::Enabled, &TControl::SetEnabled, true),
           ObjectProperty("Font", ObjectType("TFont"), &TControl::Font, FontProperties(), NotParentFont),
           StringProperty("Hint", &TControl::Hint, &TControl::SetHint),
-          OrdinalProperty("PixelsPerInch", LongintType(), &TForm::PixelsPerInch, &TForm::SetPixelsPerInch),
+          FormPixelsPerInchProperty(),
           OrdinalProperty("Position", position, &TForm::Position, &TForm::SetPosition, poDesigned),
           OrdinalProperty("Scaled", BooleanType(), &TForm::Scaled, &TForm::SetScaled, true),
           OrdinalProperty("ShowHint", BooleanType(), &TControl::ShowHint, &TControl::SetShowHint, {},

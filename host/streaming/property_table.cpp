@@ -85,6 +85,30 @@ const TPropInfo* TPropertyTable::Find(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+
+// Size: the height in points at the font's pixels per inch, by TFont's Size rule. Never
+// stored: the writer keeps Font.Height, which says the same. A size whose height would
+// leave Height's range is refused.
+TPropInfo SizeProperty() {
+  TPropInfo p = OrdinalProperty("Size", SmallIntType(), &TFont::Size, &TFont::SetSize);
+  p.Set = [](TPersistent& o, const TPropValue& v) {
+    auto& font = static_cast<TFont&>(o);
+    const std::int64_t height = TFont::PointsToHeight(v.Ordinal, font.PixelsPerInch());
+    const TPropertyType& range = SmallIntType();
+    if (height < range.Min || height > range.Max)
+      throw EComponentError("a size of " + std::to_string(v.Ordinal) + " points is a height of " +
+                            std::to_string(height) + " pixels at " + std::to_string(font.PixelsPerInch()) +
+                            " pixels per inch, outside " + std::to_string(range.Min) + " to " +
+                            std::to_string(range.Max));
+    font.SetHeight(static_cast<int>(height));
+  };
+  p.Stored = [](const TPersistent&) { return false; };
+  return p;
+}
+
+}  // namespace
+
 const TPropertyTable& FontProperties() {
   static const TPropertyType styles{"TFontStyles", pkSet, 0, 0, {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"}};
   static const TPropertyType pitch{"TFontPitch", pkEnumeration, 0, 0, {"fpDefault", "fpVariable", "fpFixed"}};
@@ -93,6 +117,7 @@ const TPropertyTable& FontProperties() {
       OrdinalProperty("Height", SmallIntType(), &TFont::Height, &TFont::SetHeight),
       StringProperty("Name", &TFont::Name, &TFont::SetName),
       OrdinalProperty("Pitch", pitch, &TFont::Pitch, &TFont::SetPitch, fpDefault),
+      SizeProperty(),
       OrdinalProperty("Style", styles, &TFont::Style, &TFont::SetStyle),
   });
   return table;

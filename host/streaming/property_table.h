@@ -125,7 +125,9 @@ class TPropertyTable {
 };
 
 // The published properties of TFont: Color, Height, Name, Style (no declared defaults, so
-// a stored font writes all four) and Pitch.
+// a stored font writes all four), Pitch, and Size, the height in points at the font's
+// pixels per inch (TFont::PixelsPerInch), which is read and never written: the writer
+// keeps Height.
 const TPropertyTable& FontProperties();
 
 // --- Row builders: getters and setters are the class's own accessors. ---

@@ -59,6 +59,10 @@ TEST_F(ReliefRenderCommand, ShortcutsAndEveryFormOfAValueDrawWhatTheLongWayDraws
       {"FontStylesOnly", "--font :Underline:bold", "--set 'Font.Style=[fsBold, fsUnderline]'"},
       {"UnquotedFontName", "--set 'Font.Name=Liberation Mono'", "--set \"Font.Name='Liberation Mono'\""},
       {"UnquotedCaption", "--set 'Caption=Hi there'", "--set \"Caption='Hi there'\""},
+      {"Size", "--size 30", "--set Font.Height=-40"},
+      {"SetSize", "--set Font.Size=30", "--set Font.Height=-40"},
+      // Points at the caption form's pixels per inch: 20 points at 192 is -53.
+      {"SizeAtTheFormsPixelsPerInch", "--ppi 192 --size 20", "--ppi 192 --set Font.Height=-53"},
       {"ColourRrggbb", "--colour '#ff0000'", "--set Font.Color=clRed"},
       {"ColourRgb", "--colour '#f00'", "--set Font.Color=clRed"},
       {"ColourCssName", "--colour red", "--set Font.Color=clRed"},
@@ -242,6 +246,7 @@ TEST_F(ReliefRenderCommand, ListPropertiesGivesEachPropertysTypeValuesAndDefault
       {"Font.Color", "TColor", "a colour: clRed, $000000FF, 255, #ff0000, #f00 or a CSS name; default clGray"},
       {"Font.Style", "TFontStyles", "a set of fsBold, fsItalic, fsUnderline, fsStrikeOut in brackets; default []"},
       {"Font.Name", "string", "text, quoted as in a description or not; default 'Times New Roman'"},
+      {"Font.Size", "SmallInt", "-32768 to 32767; default 20"},
       {"Width", "SmallInt", "-32768 to 32767; default fitted to the caption"},
       {"Transparent", "Boolean", "False, True; default True"},
   };

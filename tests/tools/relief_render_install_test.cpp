@@ -130,7 +130,7 @@ TEST_F(Completion, BashCompletionOffersOptionsPropertiesAndTheirValues) {
     std::set<std::string> Replies;
   } cases[] = {
       {"relief-render --set Eff", {"EffectStyle="}},
-      {"relief-render --set Font.", {"Font.Color=", "Font.Height=", "Font.Name=", "Font.Pitch=", "Font.Style="}},
+      {"relief-render --set Font.", {"Font.Color=", "Font.Height=", "Font.Name=", "Font.Pitch=", "Font.Size=", "Font.Style="}},
       {"relief-render --caption x --set EffectStyle =",
        {"esNone", "esCustom", "esRaised", "esSunken", "esShadow", "esFlying"}},
       {"relief-render --set EffectStyle = esS", {"esSunken", "esShadow"}},

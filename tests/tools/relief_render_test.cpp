@@ -392,6 +392,7 @@ TEST_F(ReliefRender, VersionAndHelp) {
                              "--caption-file FILE",
                              "--set PROP=VALUE",
                              "--font NAME[:STYLE]...",
+                             "--size PT",
                              "--colour, --color COLOUR",
                              "--style NAME",
                              "--scheme NAME",
@@ -591,6 +592,12 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
       {"DirectoryAsCaptionFile", "--caption-file . -o x.png",
        "relief-render: cannot read '.': it is a directory, not a caption file\n"},
       {"StyleWithoutCaption", "--style sunken -o x.png", "relief-render: --style: only with --caption" + kTry},
+      {"SizeOutOfRange", "--caption x --size 1001 -o x.png",
+       "relief-render: --size: expected a number from 1 to 1000, got '1001'" + kTry},
+      {"SetSizeBeyondTheHeight", "--caption x --set Font.Size=30000 -o x.png",
+       "relief-render: --set 'Font.Size=30000': a size of 30000 points is a height of -40000 pixels at 96 pixels per "
+       "inch, outside -32768 to 32767" +
+           kTry},
       {"AngleOutOfRange", "--caption x --angle 360 -o x.png",
        "relief-render: --angle: expected a number from 0 to 359, got '360'" + kTry},
       {"EmptyFont", "--caption x --font '' -o x.png", "relief-render: --font: the font name is empty" + kTry},
@@ -604,7 +611,7 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
        "relief-render: --set 'OnClick=Go': 'OnClick' is an event, and relief-render binds no handlers" + kTry},
       {"SetOfTheWholeFont", "--caption x --set Font=Arial -o x.png",
        "relief-render: --set 'Font=Arial': 'Font' is set by its parts: Font.Color, Font.Height, Font.Name, "
-       "Font.Pitch, Font.Style" +
+       "Font.Pitch, Font.Size, Font.Style" +
            kTry},
   };
   for (const auto& c : cases) {

@@ -74,16 +74,29 @@ std::string EnumeratorOf(std::string_view option, const std::string& property, c
                DidYouMean(value, shortNames));
 }
 
-// A choice option that sets an enumerated property of the label.
-TOptionSpec EnumeratorShortcut(std::string name, std::string property, std::string what) {
-  const std::vector<std::string> choices = ShortNames(*Settable(property).Row().Type);
-  TOptionSpec spec{
-      0,       name,     "",      argRequired, "NAME", what + ": " + JoinOr(choices) + " (" + property + ")",
-      ogLabel, vkChoice, choices, true,        {}};
-  spec.Apply = [name, property](O& o, S& v, bool) {
-    o.Sets.push_back(MakeSetting("--" + name, v, property, EnumeratorOf("--" + name, property, v)));
-  };
+TOptionSpec Option(char letter, std::string name, TArgument argument, std::string value, std::string help,
+                   TOptionGroup group, TValueKind kind, TOptionSpec::TApply apply) {
+  TOptionSpec spec;
+  spec.Short = letter;
+  spec.Long = std::move(name);
+  spec.Argument = argument;
+  spec.Value = std::move(value);
+  spec.Help = std::move(help);
+  spec.Group = group;
+  spec.Kind = kind;
+  spec.Apply = std::move(apply);
   return spec;
+}
+
+// A choice option that sets an enumerated property of the label.
+TOptionSpec EnumeratorShortcut(const std::string& name, const std::string& property, const std::string& what) {
+  const std::vector<std::string> choices = ShortNames(*Settable(property).Row().Type);
+  return Option(0, name, argRequired, "NAME", what + ": " + JoinOr(choices) + " (" + property + ")", ogLabel, vkChoice,
+                [name, property](O& o, S& v, bool) {
+                  o.Sets.push_back(MakeSetting("--" + name, v, property, EnumeratorOf("--" + name, property, v)));
+                })
+      .Taking(choices)
+      .ForCaption();
 }
 
 // --font NAME[:STYLE]...: Font.Name unless NAME is empty, Font.Style when a style is given.
@@ -116,264 +129,85 @@ void ApplyFont(O& o, S& v) {
 }
 
 std::vector<TOptionSpec> MakeOptionTable() {
-  std::vector<TOptionSpec> t{
-      {0,
-       "caption",
-       "",
-       argRequired,
-       "TEXT",
-       "draw one TReliefText with this caption instead of a form",
-       ogInput,
-       vkText,
-       {},
-       false,
-       [](O& o, S& v, bool) { o.Caption = v; }},
-      {0,
-       "caption-file",
-       "",
-       argRequired,
-       "FILE",
-       "the caption from FILE (- for standard input), UTF-8; a final line break dropped",
-       ogInput,
-       vkFile,
-       {},
-       false,
-       [](O& o, S& v, bool) {
-         if (v.empty()) throw EUsage("--caption-file: the file name is empty");
-         o.CaptionFile = v;
-       }},
-      {0,
-       "set",
-       "",
-       argRequired,
-       "PROP=VALUE",
-       "a label property, as a description writes it or unquoted: Font.Name=Arial, 'Font.Style=[fsBold]'",
-       ogLabel,
-       vkProperty,
-       {},
-       true,
-       [](O& o, S& v, bool) { o.Sets.push_back(ParseSetting(v)); }},
-      {0,
-       "font",
-       "",
-       argRequired,
-       "NAME[:STYLE]...",
-       "the font and its styles, bold, italic, underline, strikeout or regular: 'Liberation Sans:bold'",
-       ogLabel,
-       vkFont,
-       {},
-       true,
-       [](O& o, S& v, bool) { ApplyFont(o, v); }},
-      {0,
-       "colour",
-       "color",
-       argRequired,
-       "COLOUR",
-       "the colour of the text (Font.Color)",
-       ogLabel,
-       vkColour,
-       {},
-       true,
-       [](O& o, S& v, bool) { o.Sets.push_back(MakeSetting("--colour", v, "Font.Color", v)); }},
+  return {
+      Option(0, "caption", argRequired, "TEXT", "draw one TReliefText with this caption instead of a form", ogInput,
+             vkText, [](O& o, S& v, bool) { o.Caption = v; }),
+      Option(0, "caption-file", argRequired, "FILE",
+             "the caption from FILE (- for standard input), UTF-8; a final line break dropped", ogInput, vkFile,
+             [](O& o, S& v, bool) {
+               if (v.empty()) throw EUsage("--caption-file: the file name is empty");
+               o.CaptionFile = v;
+             }),
+      Option(0, "set", argRequired, "PROP=VALUE",
+             "a label property, as a description writes it or unquoted: Font.Name=Arial, 'Font.Style=[fsBold]'",
+             ogLabel, vkProperty, [](O& o, S& v, bool) { o.Sets.push_back(ParseSetting(v)); })
+          .ForCaption(),
+      Option(0, "font", argRequired, "NAME[:STYLE]...",
+             "the font and its styles, bold, italic, underline, strikeout or regular: 'Liberation Sans:bold'", ogLabel,
+             vkFont, [](O& o, S& v, bool) { ApplyFont(o, v); })
+          .ForCaption(),
+      Option(0, "size", argRequired, "PT", "the font's size in points, 1 to 1000 (Font.Size)", ogLabel, vkNumber,
+             [](O& o, S& v, bool) {
+               o.Sets.push_back(
+                   MakeSetting("--size", v, "Font.Size", std::to_string(ParseCount("--size", v, 1, 1000))));
+             })
+          .ForCaption(),
+      Option(0, "colour", argRequired, "COLOUR", "the colour of the text (Font.Color)", ogLabel, vkColour,
+             [](O& o, S& v, bool) { o.Sets.push_back(MakeSetting("--colour", v, "Font.Color", v)); })
+          .Also("color")
+          .ForCaption(),
       EnumeratorShortcut("style", "EffectStyle", "the relief"),
       EnumeratorShortcut("scheme", "ColourScheme", "the colours"),
-      {0,
-       "angle",
-       "",
-       argRequired,
-       "N",
-       "turn the caption by N degrees anticlockwise, 0 to 359 (Angle)",
-       ogLabel,
-       vkNumber,
-       {},
-       true,
-       [](O& o, S& v, bool) {
-         o.Sets.push_back(MakeSetting("--angle", v, "Angle", std::to_string(ParseCount("--angle", v, 0, 359))));
-       }},
-      {0,
-       "list-properties",
-       "",
-       argNone,
-       "",
-       "print every property --set takes: its type, values and default",
-       ogLabel,
-       vkNone,
-       {},
-       false,
-       [](O& o, S&, bool) { o.ListProperties = true; }},
-      {0,
-       "margin",
-       "",
-       argRequired,
-       "N",
-       "pixels of background on each side of the caption (default 0)",
-       ogPicture,
-       vkNumber,
-       {},
-       true,
-       [](O& o, S& v, bool) { o.Margin = static_cast<int>(ParseCount("--margin", v, 0, 10000)); }},
-      {0,
-       "background",
-       "",
-       argRequired,
-       "COLOUR",
-       "behind the caption: a colour or none (default clBtnFace)",
-       ogPicture,
-       vkColour,
-       {"none"},
-       true,
-       [](O& o, S& v, bool) { o.Background = ParseBackground(v); }},
-      {'o',
-       "output",
-       "",
-       argRequired,
-       "FILE",
-       "write the picture (PNG, SVG or PDF by extension); - for standard output",
-       ogPicture,
-       vkFile,
-       {},
-       false,
-       [](O& o, S& v, bool) {
-         if (v.empty()) throw EUsage("-o: the file name is empty");
-         o.ImagePath = v;
-       }},
-      {0,
-       "format",
-       "",
-       argRequired,
-       "FMT",
-       "png, svg or pdf, for -o - and names without a known extension",
-       ogPicture,
-       vkChoice,
-       {"png", "svg", "pdf"},
-       false,
-       [](O& o, S& v, bool) { o.Format = ParseFormat(v); }},
-      {0,
-       "scale",
-       "",
-       argRequired,
-       "N",
-       "draw the picture N times larger (1.5); the layout stays as it is",
-       ogPicture,
-       vkNumber,
-       {},
-       false,
-       [](O& o, S& v, bool) { o.Scale = ParseScale(v, 16); }},
-      {0,
-       "width",
-       "",
-       argRequired,
-       "W",
-       "scale the picture to W pixels wide, keeping its proportions",
-       ogPicture,
-       vkNumber,
-       {},
-       false,
-       [](O& o, S& v, bool) { o.Width = static_cast<int>(ParseCount("--width", v, 1, 32767)); }},
-      {0,
-       "height",
-       "",
-       argRequired,
-       "H",
-       "scale the picture to H pixels high, keeping its proportions",
-       ogPicture,
-       vkNumber,
-       {},
-       false,
-       [](O& o, S& v, bool) { o.Height = static_cast<int>(ParseCount("--height", v, 1, 32767)); }},
-      {0,
-       "ticks",
-       "",
-       argRequired,
-       "N",
-       "fire the form's timers N times",
-       ogForm,
-       vkNumber,
-       {},
-       false,
-       [](O& o, S& v, bool) { o.Ticks = ParseCount("--ticks", v, 0, 1000000); }},
-      {0,
-       "ppi",
-       "",
-       argRequired,
-       "N",
-       "load as on a screen of N pixels per inch (default 96)",
-       ogForm,
-       vkNumber,
-       {},
-       false,
-       [](O& o, S& v, bool) { o.PixelsPerInch = static_cast<int>(ParseCount("--ppi", v, 24, 960)); }},
-      {0,
-       "save-form",
-       "",
-       argRequired,
-       "FILE",
-       "write the form as a description ('-': standard output)",
-       ogOutputs,
-       vkFile,
-       {},
-       false,
-       [](O& o, S& v, bool) {
-         if (v.empty()) throw EUsage("--save-form: the file name is empty");
-         o.SaveFormPath = v;
-       }},
-      {0,
-       "dump-state",
-       "",
-       argOptional,
-       "FILE",
-       "the state of the form and its components as one JSON object",
-       ogOutputs,
-       vkFile,
-       {},
-       false,
-       [](O& o, S& v, bool given) { o.DumpStatePath = given ? v : kStandardOutput; }},
-      {0,
-       "trace",
-       "",
-       argOptional,
-       "FILE",
-       "every drawing call of one paint, one JSON object per line",
-       ogOutputs,
-       vkFile,
-       {},
-       false,
-       [](O& o, S& v, bool given) { o.TracePath = given ? v : kStandardOutput; }},
-      {'q',
-       "quiet",
-       "",
-       argNone,
-       "",
-       "leave out notes, such as a font replaced by the fallback",
-       ogGeneral,
-       vkNone,
-       {},
-       false,
-       [](O& o, S&, bool) { o.Quiet = true; }},
-      {'h',
-       "help",
-       "",
-       argNone,
-       "",
-       "print this help",
-       ogGeneral,
-       vkNone,
-       {},
-       false,
-       [](O& o, S&, bool) { o.Help = true; }},
-      {'V',
-       "version",
-       "",
-       argNone,
-       "",
-       "print the version",
-       ogGeneral,
-       vkNone,
-       {},
-       false,
-       [](O& o, S&, bool) { o.Version = true; }},
+      Option(0, "angle", argRequired, "N", "turn the caption by N degrees anticlockwise, 0 to 359 (Angle)", ogLabel,
+             vkNumber,
+             [](O& o, S& v, bool) {
+               o.Sets.push_back(MakeSetting("--angle", v, "Angle", std::to_string(ParseCount("--angle", v, 0, 359))));
+             })
+          .ForCaption(),
+      Option(0, "list-properties", argNone, "", "print every property --set takes: its type, values and default",
+             ogLabel, vkNone, [](O& o, S&, bool) { o.ListProperties = true; }),
+      Option(0, "margin", argRequired, "N", "pixels of background on each side of the caption (default 0)", ogPicture,
+             vkNumber, [](O& o, S& v, bool) { o.Margin = static_cast<int>(ParseCount("--margin", v, 0, 10000)); })
+          .ForCaption(),
+      Option(0, "background", argRequired, "COLOUR", "behind the caption: a colour or none (default clBtnFace)",
+             ogPicture, vkColour, [](O& o, S& v, bool) { o.Background = ParseBackground(v); })
+          .Taking({"none"})
+          .ForCaption(),
+      Option('o', "output", argRequired, "FILE",
+             "write the picture (PNG, SVG or PDF by extension); - for standard output", ogPicture, vkFile,
+             [](O& o, S& v, bool) {
+               if (v.empty()) throw EUsage("-o: the file name is empty");
+               o.ImagePath = v;
+             }),
+      Option(0, "format", argRequired, "FMT", "png, svg or pdf, for -o - and names without a known extension",
+             ogPicture, vkChoice, [](O& o, S& v, bool) { o.Format = ParseFormat(v); })
+          .Taking({"png", "svg", "pdf"}),
+      Option(0, "scale", argRequired, "N", "draw the picture N times larger (1.5); the layout stays as it is",
+             ogPicture, vkNumber, [](O& o, S& v, bool) { o.Scale = ParseScale(v, 16); }),
+      Option(0, "width", argRequired, "W", "scale the picture to W pixels wide, keeping its proportions", ogPicture,
+             vkNumber, [](O& o, S& v, bool) { o.Width = static_cast<int>(ParseCount("--width", v, 1, 32767)); }),
+      Option(0, "height", argRequired, "H", "scale the picture to H pixels high, keeping its proportions", ogPicture,
+             vkNumber, [](O& o, S& v, bool) { o.Height = static_cast<int>(ParseCount("--height", v, 1, 32767)); }),
+      Option(0, "ticks", argRequired, "N", "fire the form's timers N times", ogForm, vkNumber,
+             [](O& o, S& v, bool) { o.Ticks = ParseCount("--ticks", v, 0, 1000000); }),
+      Option(0, "ppi", argRequired, "N", "load as on a screen of N pixels per inch (default 96)", ogForm, vkNumber,
+             [](O& o, S& v, bool) { o.PixelsPerInch = static_cast<int>(ParseCount("--ppi", v, 24, 960)); }),
+      Option(0, "save-form", argRequired, "FILE", "write the form as a description ('-': standard output)", ogOutputs,
+             vkFile,
+             [](O& o, S& v, bool) {
+               if (v.empty()) throw EUsage("--save-form: the file name is empty");
+               o.SaveFormPath = v;
+             }),
+      Option(0, "dump-state", argOptional, "FILE", "the state of the form and its components as one JSON object",
+             ogOutputs, vkFile, [](O& o, S& v, bool given) { o.DumpStatePath = given ? v : kStandardOutput; }),
+      Option(0, "trace", argOptional, "FILE", "every drawing call of one paint, one JSON object per line", ogOutputs,
+             vkFile, [](O& o, S& v, bool given) { o.TracePath = given ? v : kStandardOutput; }),
+      Option('q', "quiet", argNone, "", "leave out notes, such as a font replaced by the fallback", ogGeneral, vkNone,
+             [](O& o, S&, bool) { o.Quiet = true; }),
+      Option('h', "help", argNone, "", "print this help", ogGeneral, vkNone, [](O& o, S&, bool) { o.Help = true; }),
+      Option('V', "version", argNone, "", "print the version", ogGeneral, vkNone,
+             [](O& o, S&, bool) { o.Version = true; }),
   };
-  return t;
 }
 
 const TOptionSpec* FindShort(char letter) {

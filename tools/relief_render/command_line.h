@@ -86,7 +86,22 @@ struct TOptionSpec {
   bool CaptionOnly = false;          // meaningful only with --caption or --caption-file
   // What the option does to the options; value is empty and given false for a flag or an
   // optional value left out. Throws EUsage for a bad value.
-  std::function<void(TOptions&, const std::string& value, bool given)> Apply;
+  using TApply = std::function<void(TOptions&, const std::string& value, bool given)>;
+  TApply Apply;
+
+  // Builders for the rows of the table.
+  TOptionSpec Also(std::string alias) && {
+    Alias = std::move(alias);
+    return std::move(*this);
+  }
+  TOptionSpec Taking(std::vector<std::string> choices) && {
+    Choices = std::move(choices);
+    return std::move(*this);
+  }
+  TOptionSpec ForCaption() && {
+    CaptionOnly = true;
+    return std::move(*this);
+  }
 };
 
 // Every option, in the order the help lists them.

@@ -138,6 +138,52 @@ TEST(FormReader, LaterValuesOverrideEarlierOnesInStoredOrder) {
   EXPECT_EQ(form->Font()->Height(), -30);
 }
 
+// Font.Size is points at the pixels per inch the description was designed for, by the
+// Size rule; the writer keeps Font.Height alone, so what is written is unchanged.
+TEST(FormReader, FontSizeIsReadAsAHeightAtTheDescriptionsPixelsPerInch) {
+  const struct {
+    const char* Name;
+    std::string Form;    // the form's own values
+    int ScreenPixelsPerInch;  // the reading option; 0 keeps the description's
+    int Height;          // of the label's font once read
+  } cases[] = {
+      {"At96", "", 96, -27},                                     // 20 points: -26.67, rounded
+      {"DesignedAt120", " PixelsPerInch = 120\n", 0, -33},       // -33.33
+      {"DesignedAt144", " PixelsPerInch = 144\n", 0, -40},
+      {"LaterHeightOverrides", "", 96, -13},                     // Font.Height = -13 follows Size
+      // Designed at 96 and scaled to a screen of 192 by the form's text height: the
+      // label's font scales in points, 20 points becoming 40 at 192.
+      {"ScaledTo192", " PixelsPerInch = 96\n TextHeight = 16\n", 192, -53},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string extra = std::string(c.Name) == "LaterHeightOverrides" ? "  Font.Height = -13\n" : "";
+    testing::RegisterProbeClasses();
+    TFormReadOptions options;
+    options.PixelsPerInch = c.ScreenPixelsPerInch;
+    const std::string text = "object F: TForm\n" + c.Form +
+                             " object L: TProbeLabel\n  ParentFont = False\n  Font.Size = 20\n" + extra +
+                             " end\nend\n";
+    auto form = LoadForm(text, "t.txt", options);
+    const auto* label = static_cast<TControl*>(form->Components(0));
+    EXPECT_EQ(label->Font()->Height(), c.Height);
+    const std::string written = WriteForm(*form);
+    EXPECT_EQ(written.find("Font.Size"), std::string::npos) << written;
+    EXPECT_NE(written.find("    Font.Height = " + std::to_string(c.Height) + "\n"), std::string::npos) << written;
+  }
+  // The form's own font too, at the default 96.
+  EXPECT_EQ(Load("object F: TForm\n Font.Size = 12\nend\n")->Font()->Height(), -16);
+  // A size whose height leaves Font.Height's range is refused where it stands.
+  try {
+    Load("object F: TForm\n object L: TProbeLabel\n  Font.Size = 30000\n end\nend\n");
+    ADD_FAILURE() << "accepted";
+  } catch (const EFormError& e) {
+    EXPECT_STREQ(e.what(),
+                 "t.txt:3:15: a size of 30000 points is a height of -40000 pixels at 96 pixels per inch, outside "
+                 "-32768 to 32767");
+  }
+}
+
 TEST(FormReader, NamesAndKeywordsIgnoreAsciiCase) {
   auto form = Load("OBJECT F: tform\n LEFT = 3\n borderstyle = BSDIALOG\n font.style = [FSITALIC]\nEND\n");
   EXPECT_EQ(form->ClassName(), std::string("TForm"));
