@@ -319,4 +319,23 @@ TEST_F(ReliefRenderCommand, TheReadmesExamplesRunAsWritten) {
   }
 }
 
+TEST_F(ReliefRenderCommand, TheReadmeNamesEveryOptionOfTheHelp) {
+  const std::string readme = Slurp(README_MD);
+  const TRun help = Run("--help");
+  ASSERT_EQ(help.ExitCode, 0);
+  std::istringstream lines(help.Out);
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    // "  -o, --output FILE   ...", "      --colour, --color COLOUR": every long name.
+    if (line.rfind("  -", 0) != 0 && line.rfind("      --", 0) != 0) continue;
+    for (std::size_t at = line.find("--"); at != std::string::npos && at < line.find("  ", line.find('-'));
+         at = line.find("--", at + 2)) {
+      const std::string name = line.substr(at, line.find_first_of(" ,[=", at) - at);
+      EXPECT_NE(readme.find("`" + name), std::string::npos) << name;
+      ++options;
+    }
+  }
+  EXPECT_GE(options, 25);
+}
+
 }  // namespace
