@@ -37,13 +37,17 @@ std::string ReadDescription(std::FILE* in, std::string_view source, std::size_t 
   }
 }
 
-std::string ReadDescriptionFile(const std::string& path) {
+TInputFile OpenInputFile(const std::string& path, std::string_view what) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw EDescriptionUnreadable("cannot read '" + path + "': it is a directory, not a form description");
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
+    throw EDescriptionUnreadable("cannot read '" + path + "': it is a directory, not " + std::string(what));
+  TInputFile in(std::fopen(path.c_str(), "rbe"), &std::fclose);
   if (!in) throw EDescriptionUnreadable("cannot read '" + path + "': " + std::strerror(errno));
-  return ReadDescription(in.get(), path);
+  return in;
+}
+
+std::string ReadDescriptionFile(const std::string& path) {
+  return ReadDescription(OpenInputFile(path, "a form description").get(), path);
 }
 
 }  // namespace host

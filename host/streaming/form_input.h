@@ -5,6 +5,7 @@
 // file larger than the limit before any of it is read, and the text is held once.
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,5 +30,11 @@ class EDescriptionUnreadable : public std::runtime_error {
 // EDescriptionUnreadable when it cannot be opened or is a directory, EFormError as
 // ReadDescription does.
 std::string ReadDescriptionFile(const std::string& path);
+
+// Opens the file at path for reading, as ReadDescriptionFile does, for input of another
+// kind: throws EDescriptionUnreadable, "cannot read 'PATH': reason", or for a directory
+// "cannot read 'PATH': it is a directory, not " what ("a caption file").
+using TInputFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+TInputFile OpenInputFile(const std::string& path, std::string_view what);
 
 }  // namespace host

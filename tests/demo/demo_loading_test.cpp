@@ -220,7 +220,8 @@ TEST(Scaling, WithoutAStoredTextHeightNothingIsScaledByTextHeight) {
   ASSERT_EQ(form->Font()->TextHeight(), 25);
   const std::string written = WriteForm(*form);
   EXPECT_NE(written.find("  TextHeight = 25\n"), std::string::npos) << written;
-  EXPECT_NE(written.find("    Left = 10\n    Top = 0\n    Width = 100\n    Height = 40\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("    Left = 10\n    Top = 0\n    Width = 100\n    Height = 40\n"), std::string::npos)
+      << written;
   EXPECT_EQ(WriteForm(*LoadForm(written, "w")), written);
 }
 

@@ -26,6 +26,13 @@ TRun ReadPage(const std::string& program) {
   return RunShell("MANWIDTH=200 man --warnings -l '" + ManPage(program) + "'");
 }
 
+// The output of the installed program run with args (shell words), which must succeed.
+std::string Installed(const std::string& program, const std::string& args) {
+  const TRun r = RunShell("'" + kPrefix + "/bin/" + program + "' " + args);
+  EXPECT_EQ(r.ExitCode, 0) << program << " " << args << "\n" << r.Err;
+  return r.Out;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -57,26 +64,27 @@ TEST(InstalledPackage, EveryManPageReadsWithoutWarningsAndHasItsSections) {
   }
 }
 
+// What man shows of the program's page, every run of blanks made one space.
+std::string PageText(const std::string& program) {
+  const TRun page = ReadPage(program);
+  EXPECT_EQ(page.ExitCode, 0) << page.Err;
+  return Words(page.Out);
+}
+
 TEST(InstalledPackage, TheRenderPageListsWhatHelpAndListPropertiesList) {
-  const TRun page = ReadPage("relief-render");
-  ASSERT_EQ(page.ExitCode, 0) << page.Err;
-  const std::string text = Words(page.Out);
-  const TRun help = RunShell("'" + kPrefix + "/bin/relief-render' --help");
-  ASSERT_EQ(help.ExitCode, 0) << help.Err;
+  const std::string text = PageText("relief-render");
   // Each option line of the help: its names and value, then its help text.
   int options = 0;
-  for (const std::string& line : Lines(help.Out)) {
+  for (const std::string& line : Lines(Installed("relief-render", "--help"))) {
     if (line.rfind("  -", 0) != 0 && line.rfind("      --", 0) != 0) continue;
     const std::string synopsis = line.substr(line.find('-'), line.find("  ", line.find('-')) - line.find('-'));
     EXPECT_NE(text.find(" " + synopsis + " "), std::string::npos) << synopsis;
     ++options;
   }
   EXPECT_GE(options, 24);
-  const TRun list = RunShell("'" + kPrefix + "/bin/relief-render' --list-properties");
-  ASSERT_EQ(list.ExitCode, 0) << list.Err;
   const std::size_t properties = text.find(" PROPERTIES ");
   ASSERT_NE(properties, std::string::npos);
-  for (const std::string& line : Lines(list.Out)) {
+  for (const std::string& line : Lines(Installed("relief-render", "--list-properties"))) {
     std::istringstream words(line);
     std::string name, type;
     words >> name >> type;
@@ -85,13 +93,9 @@ TEST(InstalledPackage, TheRenderPageListsWhatHelpAndListPropertiesList) {
 }
 
 TEST(InstalledPackage, TheViewPageListsEveryKeyOfItsHelp) {
-  const TRun page = ReadPage("relief-view");
-  ASSERT_EQ(page.ExitCode, 0) << page.Err;
-  const std::string text = Words(page.Out);
-  const TRun help = RunShell("'" + kPrefix + "/bin/relief-view' --help");
-  ASSERT_EQ(help.ExitCode, 0) << help.Err;
+  const std::string text = PageText("relief-view");
   int keys = 0;
-  for (const std::string& line : Lines(help.Out)) {
+  for (const std::string& line : Lines(Installed("relief-view", "--help"))) {
     // "  e            next EffectStyle": the key in 12 columns, then its help.
     if (line.size() < 16 || line.rfind("  ", 0) != 0 || line[2] == ' ' || line[14] != ' ' || line[15] == ' ') continue;
     const std::string key = line.substr(2, line.find(' ', 2) - 2), what = Words(line.substr(15));
@@ -130,7 +134,8 @@ TEST_F(Completion, BashCompletionOffersOptionsPropertiesAndTheirValues) {
     std::set<std::string> Replies;
   } cases[] = {
       {"relief-render --set Eff", {"EffectStyle="}},
-      {"relief-render --set Font.", {"Font.Color=", "Font.Height=", "Font.Name=", "Font.Pitch=", "Font.Size=", "Font.Style="}},
+      {"relief-render --set Font.",
+       {"Font.Color=", "Font.Height=", "Font.Name=", "Font.Pitch=", "Font.Size=", "Font.Style="}},
       {"relief-render --caption x --set EffectStyle =",
        {"esNone", "esCustom", "esRaised", "esSunken", "esShadow", "esFlying"}},
       {"relief-render --set EffectStyle = esS", {"esSunken", "esShadow"}},
@@ -154,11 +159,10 @@ TEST_F(Completion, BashCompletionOffersOptionsPropertiesAndTheirValues) {
     EXPECT_EQ(Complete(c.Words), c.Replies);
   }
   // Every property --set takes is offered.
-  const TRun list = RunShell("'" + kPrefix + "/bin/relief-render' --list-properties");
+  const std::vector<std::string> list = Lines(Installed("relief-render", "--list-properties"));
   const std::set<std::string> offered = Complete("relief-render --set ''");
-  for (const std::string& line : Lines(list.Out))
-    EXPECT_EQ(offered.count(line.substr(0, line.find(' ')) + "="), 1u) << line;
-  EXPECT_EQ(offered.size(), Lines(list.Out).size());
+  for (const std::string& line : list) EXPECT_EQ(offered.count(line.substr(0, line.find(' ')) + "="), 1u) << line;
+  EXPECT_EQ(offered.size(), list.size());
 }
 
 TEST(InstalledPackage, TheInstalledRendererDrawsOnItsOwn) {

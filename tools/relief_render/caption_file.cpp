@@ -1,12 +1,11 @@
 #include "caption_file.h"
 
 #include <host/core/utf8.h>
-#include <sys/stat.h>
+#include <host/streaming/form_input.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "output.h"
 
@@ -34,12 +33,11 @@ std::string ReadBytes(std::FILE* in, const std::string& name) {
 
 std::string ReadInput(const std::string& path, const std::string& name) {
   if (path == "-") return ReadBytes(stdin, name);
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-    throw EFailure("cannot read '" + path + "': it is a directory, not a caption file");
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rbe"), &std::fclose);
-  if (!in) throw EFailure("cannot read '" + path + "': " + std::strerror(errno));
-  return ReadBytes(in.get(), name);
+  try {
+    return ReadBytes(host::OpenInputFile(path, "a caption file").get(), name);
+  } catch (const host::EDescriptionUnreadable& e) {
+    throw EFailure(e.what());
+  }
 }
 
 }  // namespace

@@ -143,14 +143,14 @@ TEST(FormReader, LaterValuesOverrideEarlierOnesInStoredOrder) {
 TEST(FormReader, FontSizeIsReadAsAHeightAtTheDescriptionsPixelsPerInch) {
   const struct {
     const char* Name;
-    std::string Form;    // the form's own values
+    std::string Form;         // the form's own values
     int ScreenPixelsPerInch;  // the reading option; 0 keeps the description's
-    int Height;          // of the label's font once read
+    int Height;               // of the label's font once read
   } cases[] = {
-      {"At96", "", 96, -27},                                     // 20 points: -26.67, rounded
-      {"DesignedAt120", " PixelsPerInch = 120\n", 0, -33},       // -33.33
+      {"At96", "", 96, -27},                                // 20 points: -26.67, rounded
+      {"DesignedAt120", " PixelsPerInch = 120\n", 0, -33},  // -33.33
       {"DesignedAt144", " PixelsPerInch = 144\n", 0, -40},
-      {"LaterHeightOverrides", "", 96, -13},                     // Font.Height = -13 follows Size
+      {"LaterHeightOverrides", "", 96, -13},  // Font.Height = -13 follows Size
       // Designed at 96 and scaled to a screen of 192 by the form's text height: the
       // label's font scales in points, 20 points becoming 40 at 192.
       {"ScaledTo192", " PixelsPerInch = 96\n TextHeight = 16\n", 192, -53},
@@ -162,8 +162,7 @@ TEST(FormReader, FontSizeIsReadAsAHeightAtTheDescriptionsPixelsPerInch) {
     TFormReadOptions options;
     options.PixelsPerInch = c.ScreenPixelsPerInch;
     const std::string text = "object F: TForm\n" + c.Form +
-                             " object L: TProbeLabel\n  ParentFont = False\n  Font.Size = 20\n" + extra +
-                             " end\nend\n";
+                             " object L: TProbeLabel\n  ParentFont = False\n  Font.Size = 20\n" + extra + " end\nend\n";
     auto form = LoadForm(text, "t.txt", options);
     const auto* label = static_cast<TControl*>(form->Components(0));
     EXPECT_EQ(label->Font()->Height(), c.Height);
