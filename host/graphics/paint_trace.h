@@ -60,8 +60,8 @@ class TPaintTrace {
 };
 
 // Makes a trace the active one for its lifetime (the previous one comes back after).
-// The calls on a canvas of names are recorded under its name (the control painting on
-// it: CanvasNamesUnder in host/controls/win_control.h names a form's).
+// The calls on a canvas of names are recorded under its name, which names the control
+// painting on it; the layers above, which know the controls, say which those are.
 class TPaintTraceScope {
  public:
   TPaintTraceScope(TPaintTrace& trace, TCanvasNames names);
