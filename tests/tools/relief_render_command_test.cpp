@@ -59,6 +59,9 @@ TEST_F(ReliefRenderCommand, ShortcutsAndEveryFormOfAValueDrawWhatTheLongWayDraws
       {"FontStylesOnly", "--font :Underline:bold", "--set 'Font.Style=[fsBold, fsUnderline]'"},
       {"UnquotedFontName", "--set 'Font.Name=Liberation Mono'", "--set \"Font.Name='Liberation Mono'\""},
       {"UnquotedCaption", "--set 'Caption=Hi there'", "--set \"Caption='Hi there'\""},
+      {"UnquotedWithAQuote", "--set \"Caption=It's\"", "--set \"Caption='It''s'\""},
+      {"UnquotedWithAHash", "--set 'Caption=#1 fan'", "--set \"Caption='#1 fan'\""},
+      {"CharacterCodesReadAsADescriptions", "--set 'Caption=#65#66'", "--set \"Caption='AB'\""},
       {"Size", "--size 30", "--set Font.Height=-40"},
       {"SetSize", "--set Font.Size=30", "--set Font.Height=-40"},
       // Points at the caption form's pixels per inch: 20 points at 192 is -53.

@@ -410,9 +410,10 @@ std::string HelpText() {
   }
   text +=
       "\nCOLOUR: a description's colour (clRed, clBtnFace, $000000FF, 255), #rrggbb, #rgb or a\n"
-      "CSS colour name (red, navy, rebeccapurple). --font, --colour, --style, --scheme and\n"
-      "--angle are the same as their --set; with --set they apply in the label's published\n"
-      "order, a later value of one property over an earlier one.\n"
+      "CSS colour name (red, navy, rebeccapurple). PROP: one of the properties that\n"
+      "--list-properties lists. --font, --size, --colour, --style, --scheme and --angle are the\n"
+      "same as their --set; with --set they apply in the label's published order, a later\n"
+      "value of one property over an earlier one.\n"
       "\nExit status: 0 on success, 2 for a bad command line, a bad form description, input\n"
       "that cannot be read or an output that cannot be written, 1 when the host fails otherwise.\n";
   return text;
