@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,28 @@ TEST_F(ReliefRender, SavedCaptionFormDrawsTheSamePicture) {
     EXPECT_EQ(c.Height, f.Height);
     EXPECT_EQ(c.Pixels, f.Pixels);
   }
+}
+
+TEST_F(ReliefRender, ACaptionThatIsNotUtf8IsRefusedAndNothingIsWritten) {
+  // Each malformed the way a description's string may not be: a stray continuation byte,
+  // a sequence cut short, an overlong form, a surrogate, a code point past U+10FFFF.
+  for (const char* bytes : {"\\200", "ab\\303", "\\300\\257", "\\355\\240\\200", "\\364\\220\\200\\200"}) {
+    SCOPED_TRACE(bytes);
+    const TRun r = Run(std::string("--caption \"$(printf 'x") + bytes + "')\" --save-form c.txt -o c.png");
+    EXPECT_EQ(r.ExitCode, 2);
+    EXPECT_EQ(r.Err, "relief-render: --caption: invalid UTF-8 in string" + kTry);
+    EXPECT_EQ(Names(), std::set<std::string>{});
+  }
+  // Well-formed text of every length is taken, and what is saved loads again.
+  const TRun r =
+      Run("--caption \"$(printf 'Gr\\303\\274\\303\\237e \\342\\202\\254 \\360\\237\\230\\200')\" "
+          "--save-form c.txt -o c.png");
+  ASSERT_EQ(r.ExitCode, 0) << r.Err;
+  const TRun again = Run("c.txt --dump-state");
+  ASSERT_EQ(again.ExitCode, 0) << again.Err;
+  EXPECT_NE(again.Out.find("\"Caption\": \"Gr\xC3\xBC\xC3\x9F"
+                           "e \xE2\x82\xAC \xF0\x9F\x98\x80\""),
+            std::string::npos);
 }
 
 TEST_F(ReliefRender, CaptionPictureIsTheLabelsOwnWhereverTheFormPutsIt) {
