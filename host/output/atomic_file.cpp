@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <vector>
 
 #include "host/core/message_text.h"
+#include "host/output/temporary_files.h"
 
 namespace host {
 namespace {
@@ -18,6 +23,9 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;
 // Room left in a file name for the temporary file's dot, random part and suffix.
 constexpr std::size_t kMaxBaseBytes = 200;
+// Symbolic links followed from the name given before giving up, as the kernel does.
+constexpr int kMaxLinks = 40;
+constexpr unsigned kCapChown = 0;  // the capability's bit in CapEff
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -30,18 +38,83 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A fresh name beside target: ".NAME.XXXXXX.tmp", created exclusively with the mode of
-// any new file. Returns the descriptor, or -1 with errno set.
-int CreateTemporary(const std::string& target, std::string& name) {
+// What the kernel says of this process for new files and owners: the file mode creation
+// mask, and whether it may give a file to any owner (CAP_CHOWN). Read from
+// /proc/self/status, which reads the mask without changing it.
+struct TProcessRights {
+  mode_t Umask = 022;
+  bool MayChown = false;
+};
+
+TProcessRights ProcessRights() {
+  TProcessRights rights;
+  rights.MayChown = ::geteuid() == 0;
+  bool haveUmask = false;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      rights.Umask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+      haveUmask = true;
+    } else if (line.rfind("CapEff:", 0) == 0) {
+      rights.MayChown = (std::strtoull(line.c_str() + 7, nullptr, 16) >> kCapChown) & 1;
+    }
+  }
+  if (!haveUmask) {
+    // Without /proc the mask can only be read by setting it; it is put back at once.
+    rights.Umask = ::umask(022);
+    ::umask(rights.Umask);
+  }
+  return rights;
+}
+
+// Whether this process may give a file it owns the owner uid and the group gid.
+bool MayGive(const TProcessRights& rights, uid_t ownUid, uid_t uid, gid_t gid) {
+  if (rights.MayChown) return true;
+  if (uid != ownUid) return false;
+  if (gid == ::getegid()) return true;
+  const int count = ::getgroups(0, nullptr);
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+  if (count > 0 && ::getgroups(count, groups.data()) < 0) return false;
+  return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// The file a write to path makes or replaces: path with its symbolic links followed, also
+// a link that names no file yet (the file it names is made). Returns false with errno set
+// when a link cannot be read or the links do not end.
+bool FollowLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISLNK(st.st_mode)) return true;
+    if (hops == kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t n = ::readlink(target.c_str(), buffer.data(), buffer.size() - 1);
+    if (n < 0) return false;
+    const std::string named(buffer.data(), static_cast<std::size_t>(n));
+    const std::string folder = FolderOf(target);
+    target = named.front() == '/' || target.find('/') == std::string::npos ? named : folder + "/" + named;
+  }
+}
+
+// A fresh name beside target: ".NAME.XXXXXX.tmp", created exclusively, readable and
+// writable by this process's user alone, and listed for removal on SIGINT and SIGTERM.
+// Returns the descriptor, or -1 with errno set.
+int CreateTemporary(const std::string& target, std::string& name, int& slot) {
   static std::mt19937 generator{std::random_device{}()};
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::string folder = FolderOf(target);
   const std::string base = BaseOf(target).substr(0, kMaxBaseBytes);
+  const TTemporarySignalBlock block;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string tag(6, ' ');
     for (char& c : tag) c = kLetters[generator() % (sizeof kLetters - 1)];
     name = (folder == "/" ? "" : folder) + "/." + base + "." + tag + ".tmp";
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) slot = ListTemporaryFile(name.c_str());
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -58,35 +131,51 @@ void SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-TAtomicFile::TAtomicFile(std::string path) : FPath(std::move(path)), FTarget(FPath) {
+TAtomicFile::TAtomicFile(std::string path) : FPath(std::move(path)) {
+  if (!FollowLinks(FPath, FTarget)) {
+    Fail("cannot write", errno);
+    return;
+  }
   struct stat target {};
-  const bool exists = ::stat(FPath.c_str(), &target) == 0;
+  const bool exists = ::stat(FTarget.c_str(), &target) == 0;
   if (!exists && errno != ENOENT) {
     Fail("cannot write", errno);
   } else if (exists && S_ISDIR(target.st_mode)) {
     Fail("cannot write", EISDIR);
   } else if (exists && !S_ISREG(target.st_mode)) {
-    FFd = ::open(FPath.c_str(), O_WRONLY | O_CLOEXEC);
-    if (FFd < 0) Fail("cannot write", errno);
+    OpenInPlace(false);
   } else {
-    struct stat link {};
-    if (exists && ::lstat(FPath.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      char* resolved = ::realpath(FPath.c_str(), nullptr);
-      if (!resolved) {
-        Fail("cannot write", errno);
-        return;
-      }
-      FTarget = resolved;
-      std::free(resolved);
-    }
-    FFd = CreateTemporary(FTarget, FTemporary);
+    const TProcessRights rights = ProcessRights();
+    FFd = CreateTemporary(FTarget, FTemporary, FListed);
+    struct stat made {};
     if (FFd < 0) {
       Fail("cannot write", errno);
       FTemporary.clear();
-    } else if (exists && ::fchmod(FFd, target.st_mode & 07777) != 0) {
-      Fail("cannot set the permissions of the new file", errno);  // a replaced file keeps its permissions
+    } else if (!exists) {
+      FMode = 0666 & ~rights.Umask;
+    } else if (::fstat(FFd, &made) != 0) {
+      Fail("cannot write", errno);
+    } else if (made.st_uid == target.st_uid && made.st_gid == target.st_gid) {
+      FMode = target.st_mode & 07777;
+    } else if (MayGive(rights, made.st_uid, target.st_uid, target.st_gid)) {
+      FMode = target.st_mode & 07777;
+      FOwner = target.st_uid;
+      FGroup = target.st_gid;
+      FChangeOwner = true;
+    } else {
+      // Another user's file, or one of a group this process is not in: replaced, it would
+      // change hands. It is overwritten in place instead, as editors do.
+      Discard();
+      FError.clear();
+      OpenInPlace(true);
     }
   }
+}
+
+void TAtomicFile::OpenInPlace(bool regular) {
+  FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
+  if (FFd < 0) Fail("cannot write", errno);
+  FInPlaceRegular = regular;
 }
 
 TAtomicFile::~TAtomicFile() {
@@ -115,6 +204,7 @@ bool TAtomicFile::Flush() {
     }
     done += static_cast<std::size_t>(n);
   }
+  FWritten += static_cast<off_t>(done);
   FBuffer.clear();
   return true;
 }
@@ -127,11 +217,25 @@ void TAtomicFile::Close() {
 bool TAtomicFile::Commit() {
   if (FCommitted) return true;
   if (!Failed()) Flush();
+  if (!Failed() && FInPlaceRegular && ::ftruncate(FFd, FWritten) != 0) Fail("cannot write", errno);
+  if (!Failed() && !FTemporary.empty()) {
+    // The owner first: a change of owner clears the set-user-ID and set-group-ID bits,
+    // which the mode then gives back only where the owner and group are the target's.
+    if (FChangeOwner && ::fchown(FFd, FOwner, FGroup) != 0) Fail("cannot keep the owner of the file", errno);
+    if (!Failed() && ::fchmod(FFd, FMode) != 0) Fail("cannot set the permissions of the new file", errno);
+  }
   // A device or pipe written in place cannot always be synced; a regular file must be.
-  if (!Failed() && !FTemporary.empty() && ::fsync(FFd) != 0) Fail("cannot write", errno);
+  if (!Failed() && (!FTemporary.empty() || FInPlaceRegular) && ::fsync(FFd) != 0) Fail("cannot write", errno);
   Close();
-  if (!Failed() && !FTemporary.empty() && ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
-    Fail("cannot replace the file", errno);
+  if (!Failed() && !FTemporary.empty()) {
+    const TTemporarySignalBlock block;
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+      Fail("cannot replace the file", errno);
+    } else {
+      UnlistTemporaryFile(FListed);
+      FListed = -1;
+    }
+  }
   if (Failed()) {
     Discard();
     return false;
@@ -144,7 +248,12 @@ bool TAtomicFile::Commit() {
 
 void TAtomicFile::Discard() {
   Close();
-  if (!FTemporary.empty()) ::unlink(FTemporary.c_str());
+  if (!FTemporary.empty()) {
+    const TTemporarySignalBlock block;
+    ::unlink(FTemporary.c_str());
+    UnlistTemporaryFile(FListed);
+    FListed = -1;
+  }
   FTemporary.clear();
   FBuffer.clear();
   if (!FCommitted && FError.empty()) FError = EscapeControls(FPath) + ": not written";
@@ -156,6 +265,24 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   if (file.Commit()) return true;
   error = file.Error();
   return false;
+}
+
+bool SameOutputFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::string targetA, targetB;
+  if (!FollowLinks(a, targetA) || !FollowLinks(b, targetB)) return false;
+  struct stat sa {
+  }, sb{};
+  const bool existsA = ::stat(targetA.c_str(), &sa) == 0, existsB = ::stat(targetB.c_str(), &sb) == 0;
+  if (existsA || existsB) return existsA && existsB && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  // Neither is made yet: the same name in the same folder.
+  if (BaseOf(targetA) != BaseOf(targetB)) return false;
+  char* folderA = ::realpath(FolderOf(targetA).c_str(), nullptr);
+  char* folderB = ::realpath(FolderOf(targetB).c_str(), nullptr);
+  const bool same = folderA && folderB && std::strcmp(folderA, folderB) == 0;
+  std::free(folderA);
+  std::free(folderB);
+  return same;
 }
 
 }  // namespace host

@@ -1,14 +1,24 @@
 #pragma once
 // Files written whole or not at all. The bytes go to a temporary file in the target's
-// folder, which is flushed to the disk and then renamed over the target: a reader sees
-// either the old file or the whole new one, never a part, and any number of writers of
-// one target leave one of their files whole. On any failure the temporary file is removed
-// and the target is left as it was.
+// folder, which only this process's user may open while it is written; just before it is
+// flushed to the disk and renamed over the target it is given the target's owner, group
+// and mode. A reader sees either the old file or the whole new one, never a part, and any
+// number of writers of one target leave one of their files whole. On any failure the
+// temporary file is removed and the target is left as it was; SIGINT and SIGTERM remove it
+// too (host/output/temporary_files.h).
+//
+// Who owns a file does not change. A replaced file keeps its owner and group, and with
+// them its mode, set-user-ID and set-group-ID bits included. Where this process may not
+// give the new file that owner or group (another user's file in a folder it may write), the
+// file is overwritten in place instead, as editors do: its owner, group and mode stay, but
+// a failure part way leaves it partly written.
 //
 // A target that exists and is not a regular file (a terminal, a pipe, /dev/null) is
-// written in place, as there is no file to replace; a symbolic link to a regular file
-// stays a link, and the file it points to is replaced. A replaced file keeps its
-// permissions; a new one gets those of any new file (0666 less the umask).
+// written in place, as there is no file to replace. A symbolic link stays a link: the file
+// it names is replaced, or made when there is none yet. A new file gets the mode of any new
+// file (0666 less the umask).
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <string>
@@ -47,17 +57,34 @@ class TAtomicFile {
   bool Flush();
   void Close();
 
+  // Writes the target itself; regular: it is truncated to what was written on Commit().
+  void OpenInPlace(bool regular);
+
   std::string FPath;       // as given
-  std::string FTarget;     // the file to replace (the link's target for a symbolic link)
+  std::string FTarget;     // the file to replace (what a symbolic link names)
   std::string FTemporary;  // empty when writing in place
   std::string FBuffer;
   std::string FError;
   int FFd = -1;
+  int FListed = -1;  // the temporary file's slot in the signal list
   bool FCommitted = false;
+  bool FInPlaceRegular = false;
+  off_t FWritten = 0;  // bytes written to the file so far
+  // What the temporary file is given before the rename.
+  mode_t FMode = 0600;
+  bool FChangeOwner = false;
+  uid_t FOwner = 0;
+  gid_t FGroup = 0;
 };
 
 // Writes bytes to path through a TAtomicFile. Returns true on success; otherwise error
 // holds the file's Error().
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// Whether writes to the paths a and b would write one file: the same device and inode when
+// it exists (its symbolic links followed), or else the same name in the same folder once
+// links and the folder are resolved ("./same.png" and "same.png"). A path whose links
+// cannot be followed is one file only with the same spelling.
+bool SameOutputFile(const std::string& a, const std::string& b);
 
 }  // namespace host
