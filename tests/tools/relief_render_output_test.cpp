@@ -3,9 +3,16 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -149,6 +156,77 @@ TEST_F(ReliefRenderOutput, MessagesEscapeTheTextTheyQuote) {
     EXPECT_EQ(Shell(c.Command, &err), c.ExitCode);
     EXPECT_EQ(err, c.Err);
   }
+}
+
+// A description of count labels, whose state dump is a few megabytes.
+std::string LabelsForm(int count) {
+  std::string text = "object Form1: TForm\n  Width = 800\n  Height = 600\n";
+  for (int i = 0; i < count; ++i)
+    text += "  object L" + std::to_string(i) + ": TReliefText\n    Left = " + std::to_string(i % 40 * 20) +
+            "\n    Caption = 'Label " + std::to_string(i) + "'\n  end\n";
+  return text + "end\n";
+}
+
+TEST_F(ReliefRenderOutput, ASignalDuringAWriteRemovesTheTemporaryAndEndsWithTheSignal) {
+  // relief-render streams the dump of a large form into its temporary file. Half the runs
+  // are signalled as soon as the temporary is there, the others after a random wait, before,
+  // during or after the write.
+  constexpr int kRunsPerSignal = 30;
+  Put("big.txt", LabelsForm(2000));
+  std::mt19937 random(20);
+  int duringWrite = 0, interrupted = 0;
+  for (const int signal : {SIGTERM, SIGINT})
+    for (int run = 0; run < kRunsPerSignal; ++run) {
+      SCOPED_TRACE(::testing::Message() << "signal " << signal << ", run " << run);
+      const pid_t child = fork();
+      if (child == 0) {
+        // The signals as a shell leaves them to a program it starts in the foreground.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        if (chdir(Dir.c_str()) == 0)
+          execl(RELIEF_RENDER, RELIEF_RENDER, "big.txt", "--dump-state=state.json", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      ASSERT_GT(child, 0);
+      auto temporaryThere = [&] {
+        for (const std::string& name : Names())
+          if (name.rfind(".state.json.", 0) == 0) return true;
+        return false;
+      };
+      if (run % 2 == 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!temporaryThere() && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::microseconds(100));
+        duringWrite += temporaryThere();
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 120)(random)));
+      }
+      kill(child, signal);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), signal);
+        ++interrupted;
+      } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with " << status;
+      }
+      std::set<std::string> names = Names();
+      EXPECT_EQ(names.erase("big.txt"), 1u);
+      // The dump is there whole, or not at all.
+      if (names.erase("state.json")) {
+        const std::string dump = Slurp(Dir + "/state.json");
+        EXPECT_EQ(dump.substr(dump.size() - 3), "]}\n");
+        std::remove((Dir + "/state.json").c_str());
+      }
+      EXPECT_EQ(names, std::set<std::string>{}) << "a temporary file is left";
+      for (const std::string& left : names) std::remove((Dir + "/" + left).c_str());
+    }
+  // Most runs meant to catch the write did.
+  EXPECT_GT(duringWrite, kRunsPerSignal * 2 / 3);
+  EXPECT_GE(interrupted, duringWrite);
 }
 
 // The benchmarks' hook for loading alone: the form is read (a bad one still fails as

@@ -539,6 +539,11 @@ TEST_F(ReliefRender, CommandLineMistakesGetOneLineAndExitCodeTwo) {
       {"ImageAndFormToStandardOutput", "-o - --save-form -",
        "relief-render: --save-form and -o cannot both write to standard output; give one of them =FILE" + kTry},
       {"OneFileTwice", "--dump-state=x --trace=x", "relief-render: --dump-state and --trace both write to 'x'" + kTry},
+      {"OneFileSpelledTwoWays", "-o ./same.png --save-form same.png",
+       "relief-render: --save-form and -o both write to one file, 'same.png' and './same.png'" + kTry},
+      {"OneFileThroughItsFolder", "--trace=../$(basename \"$PWD\")/t.json --dump-state=t.json",
+       "relief-render: --dump-state and --trace both write to one file, 't.json' and '../" +
+           Dir.substr(Dir.rfind('/') + 1) + "/t.json'" + kTry},
       {"SpacedNumber", "--ticks ' 5' --dump-state",
        "relief-render: --ticks: expected a number from 0 to 1000000, got ' 5'" + kTry},
       {"SignedNumber", "--ticks +5 --dump-state",

@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <host/output/atomic_file.h>
 #include <host/streaming/form_lexer.h>
 
 #include <algorithm>
@@ -298,20 +299,24 @@ TOptions TOptionsBuilder::Finish() {
     o.ImageFormat = byName ? *byName : o.Format ? *o.Format : host::ifPng;
   }
 
-  // Every output by its option, where it goes; at most one to standard output, no file twice.
+  // Every output by its option, where it goes; at most one to standard output, no file
+  // twice, however it is spelled or linked to.
   std::vector<std::pair<std::string, std::string>> outputs;
   if (o.DumpStatePath) outputs.emplace_back("--dump-state", *o.DumpStatePath);
   if (!o.SaveFormPath.empty()) outputs.emplace_back("--save-form", o.SaveFormPath);
   if (!o.ImagePath.empty()) outputs.emplace_back("-o", o.ImagePath);
   if (o.TracePath) outputs.emplace_back("--trace", *o.TracePath);
   for (std::size_t i = 0; i < outputs.size(); ++i)
-    for (std::size_t j = i + 1; j < outputs.size(); ++j)
-      if (outputs[i].second == outputs[j].second)
-        throw EUsage(outputs[i].second == kStandardOutput
-                         ? outputs[i].first + " and " + outputs[j].first +
-                               " cannot both write to standard output; give one of them =FILE"
-                         : outputs[i].first + " and " + outputs[j].first + " both write to '" + outputs[i].second +
-                               "'");
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      const auto& [first, a] = outputs[i];
+      const auto& [second, b] = outputs[j];
+      const bool outA = a == kStandardOutput, outB = b == kStandardOutput;
+      if (outA && outB)
+        throw EUsage(first + " and " + second + " cannot both write to standard output; give one of them =FILE");
+      if (outA || outB || !host::SameOutputFile(a, b)) continue;
+      throw EUsage(a == b ? first + " and " + second + " both write to '" + a + "'"
+                          : first + " and " + second + " both write to one file, '" + a + "' and '" + b + "'");
+    }
   return o;
 }
 
