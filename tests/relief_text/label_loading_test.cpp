@@ -43,5 +43,23 @@ TEST(LoadedLabel, AutoSizeFitsItToItsCaptionOnceLoadingEnds) {
   }
 }
 
+TEST(LoadedLabel, ALabelGivingNoSizeKeepsWhatItsConstructorFitted) {
+  // The constructor fits a new label to an empty caption in the host's default font; the
+  // caption and font a description gives come later and do not refit it.
+  RegisterClasses();
+  const TReliefText fresh(nullptr);
+  for (const char* values : {"", "    Caption = 'A much longer caption'\n",
+                             "    Caption = 'Big'\n    Font.Height = -60\n", "    Left = 30\n    Top = 7\n"}) {
+    SCOPED_TRACE(values);
+    std::unique_ptr<TForm> form =
+        LoadForm(std::string("object F: TForm\n  object L: TReliefText\n") + values + "  end\nend\n", "t.txt");
+    const auto* label = static_cast<TReliefText*>(form->Components(0));
+    EXPECT_EQ(label->Width(), fresh.Width());
+    EXPECT_EQ(label->Height(), fresh.Height());
+  }
+  EXPECT_EQ(fresh.Width(), 3);
+  EXPECT_EQ(fresh.Height(), 16);
+}
+
 }  // namespace
 }  // namespace relief_text
