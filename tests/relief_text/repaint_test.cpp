@@ -29,6 +29,19 @@ int PixelsDifferingFromAFullPaint(TForm& form) {
   return differing;
 }
 
+// A label on form with these bounds, caption, background colour, transparency and angle.
+TReliefText* AddLabel(TForm& form, const TRect& bounds, const char* caption, TColor colour, bool transparent,
+                      int angle) {
+  auto* label = new TReliefText(&form);
+  label->SetParent(&form);
+  label->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  label->SetCaption(caption);
+  label->SetColor(colour);
+  label->SetTransparent(transparent);
+  label->SetAngle(static_cast<TAngleRange>(angle));
+  return label;
+}
+
 TEST(LabelRepaint, AfterAnyChangeTheSurfaceEqualsAFullRepaint) {
   const struct {
     const char* Name;
@@ -53,13 +66,7 @@ TEST(LabelRepaint, AfterAnyChangeTheSurfaceEqualsAFullRepaint) {
     TForm form(nullptr);
     form.SetBounds(0, 0, 300, 260);
     form.SetColor(clSilver);
-    auto* label = new TReliefText(&form);
-    label->SetParent(&form);
-    label->SetBounds(60, 50, 140, 140);
-    label->SetCaption("Rotate");
-    label->SetColor(clYellow);
-    label->SetTransparent(c.Transparent);
-    label->SetAngle(static_cast<TAngleRange>(c.Angle));
+    TReliefText* label = AddLabel(form, {60, 50, 200, 190}, "Rotate", clYellow, c.Transparent, c.Angle);
     form.HandleNeeded();
     form.Show();
     ASSERT_EQ(PixelsDifferingFromAFullPaint(form), 0) << "before the change";
@@ -85,20 +92,8 @@ TEST(LabelRepaint, AfterAMoveTheSurfaceEqualsAFullRepaint) {
         TForm form(nullptr);
         form.SetBounds(0, 0, 360, 300);
         form.SetColor(clSilver);
-        auto* under = new TReliefText(&form);
-        under->SetParent(&form);
-        under->SetBounds(150, 120, 100, 60);
-        under->SetCaption("Under");
-        under->SetTransparent(false);
-        under->SetColor(clAqua);
-        under->SetAngle(20);
-        auto* label = new TReliefText(&form);
-        label->SetParent(&form);
-        label->SetBounds(60, 50, 120, 110);
-        label->SetCaption("Hello world");
-        label->SetColor(clYellow);
-        label->SetTransparent(transparent);
-        label->SetAngle(static_cast<TAngleRange>(angle));
+        TReliefText* under = AddLabel(form, {150, 120, 250, 180}, "Under", clAqua, false, 20);
+        TReliefText* label = AddLabel(form, {60, 50, 180, 160}, "Hello world", clYellow, transparent, angle);
         form.HandleNeeded();
         form.Show();
         ASSERT_EQ(PixelsDifferingFromAFullPaint(form), 0) << "before the move";
