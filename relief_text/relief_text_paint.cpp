@@ -135,7 +135,8 @@ unsigned TReliefText::FlatFormat() const {
 }
 
 TRect TReliefText::CaptionBounds() const {
-  TCanvas& canvas = *Canvas();
+  // Measured on a canvas of its own, as no surface is needed.
+  TCanvas canvas;
   const TGeometry g = Geometry(canvas);
   int maxX = 0, maxY = 0;
   for (const TLayer& layer : g.Layers) {

@@ -66,7 +66,8 @@ void TCustomLabel::FontChanged() {
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || (ComponentState() & csReading)) return;
   // An empty caption measures as one space, so that the label keeps one line's height.
-  TCanvas& canvas = *Canvas();
+  // Measuring needs no surface: a canvas of its own leaves the control's unmade.
+  TCanvas canvas;
   canvas.Font()->Assign(*FFont);
   TRect rect = ClientRect();
   DrawText(canvas.DeviceContext(), FText.empty() ? std::string_view(" ") : std::string_view(FText), rect,

@@ -9,9 +9,14 @@
 
 namespace host {
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TCanvas()) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
 
-TGraphicControl::~TGraphicControl() { delete FCanvas; }
+TGraphicControl::~TGraphicControl() = default;
+
+TCanvas* TGraphicControl::Canvas() const {
+  if (!FCanvas) FCanvas = std::make_unique<TCanvas>();
+  return FCanvas.get();
+}
 
 void TGraphicControl::PaintAt(cairo_t* cr, int X, int Y) {
   cairo_save(cr);
@@ -19,15 +24,16 @@ void TGraphicControl::PaintAt(cairo_t* cr, int X, int Y) {
   cairo_rectangle(cr, X, Y, FWidth, FHeight);
   cairo_clip(cr);
   cairo_translate(cr, X, Y);
-  FCanvas->SetHandle(cr);
+  TCanvas& canvas = *Canvas();
+  canvas.SetHandle(cr);
   Paint();
-  if (FCanvas->UndrawnGlyphs() > 0 && !FUndrawnReported) {
+  if (canvas.UndrawnGlyphs() > 0 && !FUndrawnReported) {
     FUndrawnReported = true;
     const std::string who = Name().empty() ? std::string("a ") + ClassName() : "'" + EscapeControls(Name()) + "'";
-    Note("relief-text: " + who + " is drawn without " + std::to_string(FCanvas->UndrawnGlyphs()) +
+    Note("relief-text: " + who + " is drawn without " + std::to_string(canvas.UndrawnGlyphs()) +
          " glyphs that cannot be rendered at this size");
   }
-  FCanvas->SetHandle(nullptr);
+  canvas.SetHandle(nullptr);
   cairo_restore(cr);
 }
 

@@ -2,6 +2,8 @@
 // TGraphicControl: a control without a window of its own. It paints on its parent's
 // surface through its canvas, when the parent asks it to.
 
+#include <memory>
+
 #include "host/controls/control.h"
 #include "host/graphics/canvas.h"
 
@@ -12,7 +14,8 @@ class TGraphicControl : public TControl {
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
   const char* ClassName() const override { return "TGraphicControl"; }
-  TCanvas* Canvas() const { return FCanvas; }
+  // The control's canvas, made on first use: a control that is never painted has none.
+  TCanvas* Canvas() const;
 
   // Draws the control onto any cairo context exactly as it draws on a form: its top-left
   // corner at (X, Y) in the context's user space (the caller's transformation applies),
@@ -37,7 +40,7 @@ class TGraphicControl : public TControl {
   // empty. The first paint that leaves out glyphs cairo cannot render (a font too large
   // once scaled) says so in one note naming the control; the rest is drawn as ever.
   void PaintAt(cairo_t* cr, int X, int Y);
-  TCanvas* FCanvas;
+  mutable std::unique_ptr<TCanvas> FCanvas;
   bool FUndrawnReported = false;
 };
 
