@@ -22,15 +22,16 @@ constexpr std::array<TDirectionOffset, 9> kDirectionOffsets{{
     {-1, -1},  // edUpLeft
 }};
 
-// The scheme table a new label starts from, indexed by the ordinal of TColourScheme.
-// The csCustom row is replaced by a copy of csWindows in the constructor.
-constexpr std::array<TSchemeColours, 6> kInitialSchemes{{
-    {clWhite, clBlack, clGray},     // csCustom
-    {clWhite, clGray, clBlack},     // csText
-    {clWhite, clBlack, clGray},     // csWindows
-    {clWhite, clBlack, clSilver},   // csEmbossed
-    {clYellow, clBlack, clOlive},   // csGold
-    {clAqua, clNavy, clTeal},       // csSteel
+// The scheme table, indexed by the ordinal of TColourScheme. Only the csCustom row changes,
+// and each label keeps its own (FCustomColours), which starts as a copy of csWindows; the
+// csCustom row here is never read.
+constexpr std::array<TSchemeColours, 6> kSchemes{{
+    {clWhite, clBlack, clGray},    // csCustom
+    {clWhite, clGray, clBlack},    // csText
+    {clWhite, clBlack, clGray},    // csWindows
+    {clWhite, clBlack, clSilver},  // csEmbossed
+    {clYellow, clBlack, clOlive},  // csGold
+    {clAqua, clNavy, clTeal},      // csSteel
 }};
 
 // A style's preset, applied column by column from left to right; an empty value is left
@@ -43,12 +44,12 @@ struct TStylePreset {
 };
 
 constexpr std::array<TStylePreset, 6> kStylePresets{{
-    {edNone, edNone, 0, 0, false, false},                          // esNone
-    {{}, {}, {}, {}, false, false},                                // esCustom
-    {edUpLeft, edDownRight, 1, 1, false, {}},                      // esRaised
-    {edDownRight, edUpLeft, 1, 1, false, {}},                      // esSunken
-    {edNone, edDownRight, 0, 2, false, false},                     // esShadow
-    {edDownRight, edDownRight, 1, 5, true, false},                 // esFlying
+    {edNone, edNone, 0, 0, false, false},           // esNone
+    {{}, {}, {}, {}, false, false},                 // esCustom
+    {edUpLeft, edDownRight, 1, 1, false, {}},       // esRaised
+    {edDownRight, edUpLeft, 1, 1, false, {}},       // esSunken
+    {edNone, edDownRight, 0, 2, false, false},      // esShadow
+    {edDownRight, edDownRight, 1, 5, true, false},  // esFlying
 }};
 
 }  // namespace
@@ -59,17 +60,16 @@ TDirectionOffset DirectionOffset(TEffectDirection direction) {
 }
 
 TReliefText::TReliefText(TComponent* AOwner) : TCustomLabel(AOwner) {
-  FSchemeColours = kInitialSchemes;
-  FSchemeColours[csCustom] = FSchemeColours[csWindows];
+  FCustomColours = kSchemes[csWindows];
   FDepthHighlight = 1;
   FDepthShadow = 1;
   FDirectionHighlight = edUpLeft;
   FDirectionShadow = edDownRight;
   FEffectStyle = esRaised;
   FColourScheme = csWindows;
-  FColourHighlight = FSchemeColours[FColourScheme].Highlight;
-  FFont->SetColor(FSchemeColours[FColourScheme].Text);
-  FColourShadow = FSchemeColours[FColourScheme].Shadow;
+  FColourHighlight = Entry(FColourScheme)->Highlight;
+  FFont->SetColor(Entry(FColourScheme)->Text);
+  FColourShadow = Entry(FColourScheme)->Shadow;
   FAsButton = false;
   FAngle = 0;
   FApplyingStyle = false;
@@ -83,14 +83,15 @@ TReliefText::TReliefText(TComponent* AOwner) : TCustomLabel(AOwner) {
   FFont->SetSize(20);
 }
 
-TSchemeColours* TReliefText::Entry(TColourScheme scheme) {
+const TSchemeColours* TReliefText::Entry(TColourScheme scheme) const {
+  if (scheme == csCustom) return &FCustomColours;
   const auto index = static_cast<std::size_t>(scheme);
-  return index < FSchemeColours.size() ? &FSchemeColours[index] : nullptr;
+  return index < kSchemes.size() ? &kSchemes[index] : nullptr;
 }
 
 TSchemeColours TReliefText::SchemeColours(TColourScheme scheme) const {
-  const auto index = static_cast<std::size_t>(scheme);
-  return FSchemeColours[index < FSchemeColours.size() ? index : std::size_t{csCustom}];
+  const TSchemeColours* entry = Entry(scheme);
+  return entry ? *entry : FCustomColours;
 }
 
 void TReliefText::SetDepthHighlight(TEffectDepth value) {
@@ -124,7 +125,7 @@ void TReliefText::SetDirectionShadow(TEffectDirection value) {
 void TReliefText::SetColourHighlight(TColor value) {
   if (value == FColourHighlight) return;
   FColourHighlight = value;
-  FSchemeColours[csCustom].Highlight = value;
+  FCustomColours.Highlight = value;
   if (!FApplyingColours) SetColourScheme(csCustom);
   Repaint();
 }
@@ -132,7 +133,7 @@ void TReliefText::SetColourHighlight(TColor value) {
 void TReliefText::SetColourShadow(TColor value) {
   if (value == FColourShadow) return;
   FColourShadow = value;
-  FSchemeColours[csCustom].Shadow = value;
+  FCustomColours.Shadow = value;
   if (!FApplyingColours) SetColourScheme(csCustom);
   Repaint();
 }
@@ -168,7 +169,7 @@ void TReliefText::SetColourScheme(TColourScheme value) {
     SetColourHighlight(colours.Highlight);
     FFont->SetColor(colours.Text);
     SetColourShadow(colours.Shadow);
-    if (value != csCustom) FSchemeColours[csCustom] = colours;
+    if (value != csCustom) FCustomColours = colours;
   }
   FApplyingColours = false;
 }

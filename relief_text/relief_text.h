@@ -45,10 +45,10 @@
 //   label.FitToCaption();       // bounds from CaptionBounds(), Left and Top kept
 //   label.PaintTo(cr, 20, 10);  // top-left corner at (20, 10) in cr's user space
 
+#include <host/host.h>
+
 #include <array>
 #include <string>
-
-#include <host/host.h>
 
 #include "relief_text/effect_types.h"
 
@@ -131,8 +131,9 @@ class TReliefText : public host::TCustomLabel {
   void RotateCanvasFont(host::TCanvas& canvas, int angleDegrees) const;
   // Inclusive at both ends: X = ClientWidth and Y = ClientHeight count as inside.
   bool PointerInside(int X, int Y) const;
-  // The scheme table entry for a scheme, or null for a value outside the enumeration.
-  TSchemeColours* Entry(TColourScheme scheme);
+  // The scheme table entry for a scheme (csCustom: this label's own), or null for a value
+  // outside the enumeration.
+  const TSchemeColours* Entry(TColourScheme scheme) const;
 
   TEffectDepth FDepthHighlight;
   TEffectDepth FDepthShadow;
@@ -146,7 +147,7 @@ class TReliefText : public host::TCustomLabel {
   TAngleRange FAngle;
   bool FApplyingStyle;
   bool FApplyingColours;
-  std::array<TSchemeColours, 6> FSchemeColours;
+  TSchemeColours FCustomColours;  // the custom entry of the scheme table
   double FDegToRad;
   double FAngleCos;
   double FAngleSin;
