@@ -5,14 +5,23 @@
 namespace host {
 namespace {
 
-std::string NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return key;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
+
+// FNV-1a over the name in lower case.
+std::size_t TComponent::TNameHash::operator()(std::string_view name) const {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ull;
+  return static_cast<std::size_t>(hash);
+}
+
+bool TComponent::TNameEqual::SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
 
 TObject::~TObject() = default;
 
@@ -34,16 +43,30 @@ void TComponent::SetName(const std::string& value) {
   if (FOwner) {
     const TComponent* same = FOwner->FindComponent(value);
     if (same && same != this) throw EComponentError("a component named '" + value + "' already exists");
-    if (!FName.empty()) FOwner->FNameIndex.erase(NameKey(FName));
-    if (!value.empty()) FOwner->FNameIndex[NameKey(value)] = this;
+    FOwner->Unindex(this);
+    FName = value;
+    FOwner->Index(this);
+    return;
   }
   FName = value;
 }
 
+void TComponent::Index(TComponent* component) {
+  if (component->FName.empty()) return;
+  if (!FNameIndex) FNameIndex = std::make_unique<decltype(FNameIndex)::element_type>();
+  FNameIndex->insert(component);
+}
+
+void TComponent::Unindex(TComponent* component) {
+  if (component->FName.empty() || !FNameIndex) return;
+  const auto named = FNameIndex->find(component);
+  if (named != FNameIndex->end() && *named == component) FNameIndex->erase(named);
+}
+
 TComponent* TComponent::FindComponent(const std::string& name) const {
-  if (name.empty()) return nullptr;
-  const auto it = FNameIndex.find(NameKey(name));
-  return it == FNameIndex.end() ? nullptr : it->second;
+  if (name.empty() || !FNameIndex) return nullptr;
+  const auto it = FNameIndex->find(std::string_view(name));
+  return it == FNameIndex->end() ? nullptr : *it;
 }
 
 void TComponent::SetComponentStateFlag(TComponentStateFlag flag, bool on) {
@@ -54,17 +77,14 @@ void TComponent::SetComponentStateFlag(TComponentStateFlag flag, bool on) {
 void TComponent::InsertComponent(TComponent* component) {
   component->FOwner = this;
   FComponents.push_back(component);
-  if (!component->FName.empty()) FNameIndex[NameKey(component->FName)] = component;
+  Index(component);
 }
 
 // Searches from the back: an owner frees its components last first.
 void TComponent::RemoveComponent(TComponent* component) {
   auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
   if (it != FComponents.rend()) FComponents.erase(std::next(it).base());
-  if (!component->FName.empty()) {
-    const auto named = FNameIndex.find(NameKey(component->FName));
-    if (named != FNameIndex.end() && named->second == component) FNameIndex.erase(named);
-  }
+  Unindex(component);
   component->FOwner = nullptr;
 }
 

@@ -3,10 +3,11 @@
 // owner, which destroys it; destroying a component destroys what it owns, last first.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace host {
@@ -68,6 +69,9 @@ class TComponent : public TPersistent {
  private:
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
+  // Adds a named component to the name index, or takes it out.
+  void Index(TComponent* component);
+  void Unindex(TComponent* component);
 
   TComponent* FOwner = nullptr;
   std::string FName;
@@ -75,8 +79,25 @@ class TComponent : public TPersistent {
   std::int32_t FDesignInfo = 0;
   std::uint8_t FComponentState = 0;
   std::vector<TComponent*> FComponents;
-  // The named components of FComponents by their name in lower case.
-  std::unordered_map<std::string, TComponent*> FNameIndex;
+  // The named components of FComponents, found by name in any case; each stands for its
+  // own name, so a component leaves the index before its name changes. Made with the first
+  // named component: a component that owns none has no index.
+  struct TNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+    std::size_t operator()(const TComponent* c) const { return (*this)(c->FName); }
+  };
+  struct TNameEqual {
+    using is_transparent = void;
+    static std::string_view NameOf(std::string_view name) { return name; }
+    static std::string_view NameOf(const TComponent* c) { return c->FName; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return SameName(NameOf(a), NameOf(b));
+    }
+    static bool SameName(std::string_view a, std::string_view b);
+  };
+  std::unique_ptr<std::unordered_set<TComponent*, TNameHash, TNameEqual>> FNameIndex;
 };
 
 }  // namespace host
