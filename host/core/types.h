@@ -6,6 +6,8 @@
 #include <functional>
 #include <initializer_list>
 
+#include "host/core/event_handler.h"
+
 namespace host {
 
 class TObject;
@@ -63,15 +65,16 @@ constexpr TShiftState ssRight = 16;
 constexpr TShiftState ssMiddle = 32;
 constexpr TShiftState ssDouble = 64;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
-using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
-using TDragOverEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// The events' handler types (host/core/event_handler.h: used as std::function is).
+using TNotifyEvent = TEventHandler<void(TObject* Sender)>;
+using TMouseEvent = TEventHandler<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEventHandler<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TDragDropEvent = TEventHandler<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TDragOverEvent = TEventHandler<void(TObject* Sender, TObject* Source, int X, int Y, bool& Accept)>;
+using TEndDragEvent = TEventHandler<void(TObject* Sender, TObject* Target, int X, int Y)>;
 // Key is a virtual key code (host/controls/key_message.h); a handler may set it to 0.
-using TKeyEvent = std::function<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
+using TKeyEvent = TEventHandler<void(TObject* Sender, std::uint16_t& Key, TShiftState Shift)>;
 // Key is the character typed; a handler may set it to 0.
-using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+using TKeyPressEvent = TEventHandler<void(TObject* Sender, char& Key)>;
 
 }  // namespace host

@@ -233,7 +233,7 @@ TPropInfo EventProperty(std::string name, const TPropertyType& type, const Ev& (
 // A published method of form class F taking the event's arguments.
 template <class F, class... A>
 TPublishedMethod PublishedMethod(std::string name, void (F::*method)(A...)) {
-  using Ev = std::function<void(A...)>;
+  using Ev = TEventHandler<void(A...)>;
   std::function<Ev(TComponent&)> make = [method](TComponent& root) -> Ev {
     F* form = static_cast<F*>(&root);
     return [form, method](A... args) { (form->*method)(args...); };
