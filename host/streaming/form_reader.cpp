@@ -225,7 +225,7 @@ class TFormReader {
     } catch (const EScalingError& e) {
       TSourcePos at = FRootPos;
       for (std::size_t i = 0; i < FCreated.size(); ++i)
-        if (FCreated[i] == e.Component) at = FCreatedPos[i];
+        if (FCreated[i] == e.Component) at = TSourcePos{FRootPos.Source, FCreatedPos[i].Line, FCreatedPos[i].Column};
       throw EFormError(at, e.what());
     }
   }
@@ -290,7 +290,7 @@ class TFormReader {
     if (!cls) Fail(className, "unknown class '" + className.Text + "'");
     TComponent* c = cls->Create(&FRoot);
     FCreated.push_back(c);
-    FCreatedPos.push_back(header.Open.Pos);
+    FCreatedPos.push_back({header.Open.Pos.Line, header.Open.Pos.Column});
     c->SetComponentStateFlag(csLoading, true);
     c->SetComponentStateFlag(csReading, true);
     if (dynamic_cast<TForm*>(c)) Fail(className, "a form cannot be owned by another component");
@@ -428,7 +428,13 @@ class TFormReader {
   std::size_t FValueIndex = 0;  // ApplyValues: the value being applied
   const TComponentClass* FRootClass = nullptr;
   std::vector<TComponent*> FCreated;
-  std::vector<TSourcePos> FCreatedPos;  // where each of FCreated begins
+  // Where each of FCreated begins, in FRootPos's source: a line and column each, as the
+  // reader keeps one for every component it reads.
+  struct TLineColumn {
+    std::int64_t Line;
+    int Column;
+  };
+  std::vector<TLineColumn> FCreatedPos;
   TSourcePos FRootPos;
 };
 
