@@ -94,14 +94,22 @@ std::string QuoteString(std::string_view text) {
   return out;
 }
 
-std::string WriteForm(const TComponent& root) {
+void WriteForm(const TComponent& root, const std::function<void(std::string_view)>& sink) {
   std::string out;
   WriteObject(out, root, "");
+  sink(out);
   for (int i = 0; i < root.ComponentCount(); ++i) {
+    out.clear();
     WriteObject(out, *root.Components(i), "  ");
     out += "  end\n";
+    sink(out);
   }
-  out += "end\n";
+  sink("end\n");
+}
+
+std::string WriteForm(const TComponent& root) {
+  std::string out;
+  WriteForm(root, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

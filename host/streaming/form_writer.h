@@ -11,6 +11,7 @@
 // cursors are written by name where they have one, else as a signed integer; sets as
 // [a, b].
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ namespace host {
 // has no name, or a stored value lies outside its enumeration (as only code can set it);
 // the message names the component and the property.
 std::string WriteForm(const TComponent& root);
+// The same text handed to sink piece by piece, an object at a time, so that a large form's
+// description is never held whole; on a throw, the pieces before it have been handed over.
+void WriteForm(const TComponent& root, const std::function<void(std::string_view)>& sink);
 // text as a description writes a string, which reads back as exactly these bytes:
 // quoted parts with '' for a quote, joined with #n for control characters ('a'#13#10'b').
 std::string QuoteString(std::string_view text);

@@ -84,7 +84,12 @@ int Run(const TOptions& o) {
   // can measure loading alone (its time and peak memory).
   if (const char* exit = std::getenv("RELIEF_EXIT_AFTER_LOAD"); exit && *exit) return 0;
   if (o.DumpStatePath) WriteOutput(*o.DumpStatePath, [&](const TTextSink& sink) { WriteFormState(*scene.Form, sink); });
-  if (!o.SaveFormPath.empty()) WriteOutput(o.SaveFormPath, host::WriteForm(*scene.Form));
+  // A file takes the description piece by piece (a failure leaves it as it was); standard
+  // output only once it is whole, so that a form that cannot be written writes nothing.
+  if (o.SaveFormPath == kStandardOutput)
+    WriteOutput(kStandardOutput, host::WriteForm(*scene.Form));
+  else if (!o.SaveFormPath.empty())
+    WriteOutput(o.SaveFormPath, [&](const TTextSink& sink) { host::WriteForm(*scene.Form, sink); });
   if (!o.ImagePath.empty() || o.TracePath) PaintAndWrite(o, scene);
   return 0;
 }
