@@ -17,6 +17,7 @@
 #include "host/core/message_text.h"
 #include "host/window/sdl_timer_service.h"
 #include "host/window/sdl_window_backend.h"
+#include "host/window/window_system.h"
 
 namespace host {
 namespace {
@@ -24,43 +25,6 @@ namespace {
 TApplication& TheApplication() {
   static TApplication application;
   return application;
-}
-
-// The screen's logical pixels per inch: what the desktop asks programs to design for
-// (the X resource Xft.dpi, as desktops set it for high-density screens), or 96 when it
-// says nothing. The monitor's physical density is not used: it is rarely what a user
-// chose, and a few percent off would rescale every form.
-int QueryScreenPixelsPerInch() {
-  constexpr int kDefault = kDefaultPixelsPerInch;
-  if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return kDefault;
-  struct Display;
-  using OpenDisplayFn = Display* (*)(const char*);
-  using ResourceStringFn = char* (*)(Display*);
-  using CloseDisplayFn = int (*)(Display*);
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  if (!x11) return kDefault;
-  auto openDisplay = reinterpret_cast<OpenDisplayFn>(SDL_LoadFunction(x11, "XOpenDisplay"));
-  auto resourceString = reinterpret_cast<ResourceStringFn>(SDL_LoadFunction(x11, "XResourceManagerString"));
-  auto closeDisplay = reinterpret_cast<CloseDisplayFn>(SDL_LoadFunction(x11, "XCloseDisplay"));
-  if (!openDisplay || !resourceString || !closeDisplay) return kDefault;
-  Display* display = openDisplay(nullptr);
-  if (!display) return kDefault;
-  int dpi = kDefault;
-  if (const char* resources = resourceString(display)) {
-    // One "name:\tvalue" entry per line.
-    for (const char* line = resources; *line;) {
-      const char* end = std::strchr(line, '\n');
-      const std::string entry(line, end ? static_cast<std::size_t>(end - line) : std::strlen(line));
-      if (entry.rfind("Xft.dpi:", 0) == 0) {
-        const double value = std::atof(entry.c_str() + 8);
-        if (value >= 48 && value <= 480) dpi = static_cast<int>(std::lround(value));
-      }
-      if (!end) break;
-      line = end + 1;
-    }
-  }
-  closeDisplay(display);
-  return dpi;
 }
 
 bool HasEnvironment(const char* name) {
@@ -130,6 +94,7 @@ TApplication::~TApplication() {
     SetTimerService(nullptr);
     delete FTimers;
     SDL_Quit();
+    TWindowSystem::Release();
   }
 }
 
@@ -153,7 +118,7 @@ void TApplication::Initialize() {
   if (!HasEnvironment("SDL_VIDEODRIVER") && !x11 && !wayland)
     throw EWindowSystemError("cannot reach the window system: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
-  TSdlWindowBackend::PrepareWindowSystem();
+  TWindowSystem::PrepareBeforeVideo();
   TStderrCapture capture;
   const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
   const std::string caught = capture.Release();
@@ -164,7 +129,8 @@ void TApplication::Initialize() {
   }
   std::fputs(caught.c_str(), stderr);
   FInitialized = true;
-  FScreenPixelsPerInch = QueryScreenPixelsPerInch();
+  TWindowSystem::Select();
+  FScreenPixelsPerInch = TWindowSystem::Current().ScreenPixelsPerInch();
   FTimers = new TSdlTimerService();
   SetTimerService(FTimers);
   SetWindowBackendFactory(
@@ -190,8 +156,11 @@ void TApplication::FormClosed(TForm* form) {
 void TApplication::Dispatch(const SDL_Event& event) {
   if (TSdlWindowBackend::HandleEvent(event)) return;
   // SDL turns SIGINT and SIGTERM into a quit request: the program ends as when the main
-  // form is closed.
-  if (event.type == SDL_QUIT && FMainForm) FMainForm->Close();
+  // form is closed. SDL asks to quit, too, when a Wayland connection fails: that ends the
+  // program as a lost connection.
+  if (event.type != SDL_QUIT) return;
+  TWindowSystem::Current().CheckConnection(TSdlWindowBackend::AnyWindow());
+  if (FMainForm) FMainForm->Close();
 }
 
 void TApplication::ProcessMessages() {

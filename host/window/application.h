@@ -43,8 +43,9 @@ class TApplication : public TComponent, public TFormOwner {
   bool Initialized() const { return FInitialized; }
 
   // The screen's logical pixels per inch, which the forms the application creates are
-  // scaled to: the desktop's Xft.dpi as Initialize() found it, kDefaultPixelsPerInch when it
-  // sets none, on another window system or before Initialize().
+  // scaled to, as Initialize() asked the window system (TWindowSystem): on X11 the
+  // desktop's Xft.dpi, on Wayland kDefaultPixelsPerInch times the outputs' largest scale
+  // factor; kDefaultPixelsPerInch when nothing says otherwise or before Initialize().
   int ScreenPixelsPerInch() const override { return FScreenPixelsPerInch; }
 
   // The program's title: the caption of error boxes and the name the window system

@@ -1,25 +1,17 @@
 #include "host/window/sdl_window_backend.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <cairo.h>
-// Xlib's event-type macro would rename the form's key hook of the same name.
-#undef KeyPress
-
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "host/controls/form.h"
-#include "host/core/message_text.h"
 #include "host/core/utf8.h"
 #include "host/window/application.h"
 #include "host/window/main_icon.h"
+#include "host/window/window_system.h"
 
 namespace host {
 namespace {
@@ -51,87 +43,6 @@ void SetIcon(SDL_Window* window) {
   SDL_SetWindowIcon(window, surface);
   SDL_FreeSurface(surface);
 }
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-int OnX11Error(Display*, XErrorEvent* error) {
-  constexpr unsigned char kSendEventRequest = 25;  // X_SendEvent
-  if (error->error_code == BadWindow && error->request_code == kSendEventRequest) return 0;
-  static bool reported = false;
-  if (!reported)
-    std::fprintf(stderr, "relief-text: X error %d on request %d (further X errors are not reported)\n",
-                 error->error_code, error->request_code);
-  reported = true;
-  return 0;
-}
-
-// A function of libX11, loaded by name as SDL itself does, so the program needs no link to
-// it; null when it cannot be had.
-template <class Fn>
-Fn X11Function(const char* name) {
-  static void* x11 = SDL_LoadObject("libX11.so.6");
-  return x11 ? reinterpret_cast<Fn>(SDL_LoadFunction(x11, name)) : nullptr;
-}
-
-using InternAtomFn = Atom (*)(Display*, const char*, Bool);
-using ChangePropertyFn = int (*)(Display*, ::Window, Atom, Atom, int, int, const unsigned char*, int);
-
-// The connection to the X server is gone. Xlib's own handler would print its line and
-// call exit(), whose clean-up destroys the windows over the dead connection (and spins
-// there or reports the loss again): one line, then _exit.
-int OnX11ConnectionLost(Display* display) {
-  const char* name = display ? DisplayString(display) : nullptr;
-  std::fprintf(stderr, "%s: lost the connection to the window system (X display %s)\n", program_invocation_short_name,
-               EscapeControls(name ? name : "?").c_str());
-  std::fflush(stderr);
-  _exit(1);
-}
-
-// The _MOTIF_WM_HINTS property (five 32-bit items: flags, functions, decorations, input
-// mode, status), which X window managers read for the functions and buttons a window
-// offers.
-void SetMotifHints(Display* display, ::Window window, TBorderIcons icons) {
-  const auto internAtom = X11Function<InternAtomFn>("XInternAtom");
-  const auto changeProperty = X11Function<ChangePropertyFn>("XChangeProperty");
-  if (!internAtom || !changeProperty) return;
-
-  constexpr unsigned long kHintFunctions = 1, kHintDecorations = 2;
-  constexpr unsigned long kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32;
-  constexpr unsigned long kDecorBorder = 2, kDecorResizeH = 4, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32,
-                          kDecorMaximize = 64;
-  unsigned long functions = kFuncResize | kFuncMove;
-  unsigned long decorations = kDecorBorder | kDecorResizeH | kDecorTitle;
-  if (icons.Contains(biSystemMenu)) {
-    functions |= kFuncClose;
-    decorations |= kDecorMenu;
-  }
-  if (icons.Contains(biMinimize)) {
-    functions |= kFuncMinimize;
-    decorations |= kDecorMinimize;
-  }
-  if (icons.Contains(biMaximize)) {
-    functions |= kFuncMaximize;
-    decorations |= kDecorMaximize;
-  }
-  // Xlib takes 32-bit property items as longs.
-  const long hints[5] = {static_cast<long>(kHintFunctions | kHintDecorations), static_cast<long>(functions),
-                         static_cast<long>(decorations), 0, 0};
-  const Atom atom = internAtom(display, "_MOTIF_WM_HINTS", False);
-  changeProperty(display, window, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
-}
-
-// The window's title as UTF-8, in _NET_WM_NAME and WM_NAME. SDL's own title setter converts
-// the text through the program's locale: under the C locale a title beyond ASCII reaches
-// the window manager garbled, and the converted text is never freed.
-void SetTitleProperties(Display* display, ::Window window, const std::string& title) {
-  const auto internAtom = X11Function<InternAtomFn>("XInternAtom");
-  const auto changeProperty = X11Function<ChangePropertyFn>("XChangeProperty");
-  if (!internAtom || !changeProperty) return;
-  const Atom utf8 = internAtom(display, "UTF8_STRING", False);
-  for (const char* name : {"_NET_WM_NAME", "WM_NAME"})
-    changeProperty(display, window, internAtom(display, name, False), utf8, 8, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
-}
-#endif
 
 TShiftState ShiftState(Uint32 buttons, Uint16 keys = SDL_GetModState()) {
   TShiftState shift = 0;
@@ -167,22 +78,40 @@ std::uint16_t VirtualKey(SDL_Keycode key) {
 }  // namespace
 
 TSdlWindowBackend::TSdlWindowBackend(TForm& form) : FForm(&form) {
+  TWindowSystem& system = TWindowSystem::Current();
+  FScale = system.WindowScale();
   const TRect window = form.WindowRect();
   // A new X window is placed by its outer corner: the window manager puts its frame at
-  // the requested position.
-  // Untitled at first: the title goes through SetCaption().
-  FWindow = SDL_CreateWindow(nullptr, form.Left(), form.Top(), std::max(1, window.Width()),
-                             std::max(1, window.Height()), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  // the requested position. Untitled at first: the title goes through SetCaption().
+  FWindow =
+      SDL_CreateWindow(nullptr, form.Left(), form.Top(), WindowExtent(window.Width()), WindowExtent(window.Height()),
+                       SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | system.WindowFlags());
   if (!FWindow) throw EWindowSystemError(std::string("cannot create a window: ") + SDL_GetError());
+  if (system.PresentsThroughRenderer()) {
+    FRenderer = SDL_CreateRenderer(FWindow, -1, SDL_RENDERER_ACCELERATED);
+    if (!FRenderer) {
+      const std::string reason = SDL_GetError();
+      SDL_DestroyWindow(FWindow);
+      throw EWindowSystemError("cannot create a window: " + reason);
+    }
+  }
   Windows()[SDL_GetWindowID(FWindow)] = this;
+  system.WindowCreated(FWindow);
   SetCaption(form.Caption());
   SetIcon(FWindow);
 }
 
 TSdlWindowBackend::~TSdlWindowBackend() {
   Windows().erase(SDL_GetWindowID(FWindow));
+  TWindowSystem::Current().WindowDestroying(FWindow);
+  if (FTexture) SDL_DestroyTexture(FTexture);
+  if (FRenderer) SDL_DestroyRenderer(FRenderer);
   SDL_DestroyWindow(FWindow);
 }
+
+int TSdlWindowBackend::WindowExtent(int pixels) const { return std::max(1, (pixels + FScale - 1) / FScale); }
+
+SDL_Window* TSdlWindowBackend::AnyWindow() { return Windows().empty() ? nullptr : Windows().begin()->second->FWindow; }
 
 void TSdlWindowBackend::Present(const TRect& clientRect) {
   if (clientRect.IsEmpty()) return;
@@ -203,55 +132,104 @@ void TSdlWindowBackend::PresentPending() {
 
 void TSdlWindowBackend::PresentNow(const TRect& clientRect) {
   cairo_surface_t* source = FForm->Surface();
-  SDL_Surface* target = SDL_GetWindowSurface(FWindow);
-  if (!source || !target) return;
+  if (!source) return;
   cairo_surface_flush(source);
-  const int width = cairo_image_surface_get_width(source);
-  const int height = cairo_image_surface_get_height(source);
-  // Cairo's RGB24 is SDL's RGB888: 32-bit native-endian words 0x00RRGGBB.
-  SDL_Surface* image =
-      SDL_CreateRGBSurfaceWithFormatFrom(cairo_image_surface_get_data(source), width, height, 32,
-                                         cairo_image_surface_get_stride(source), SDL_PIXELFORMAT_RGB888);
-  if (!image) return;
+  const TSourcePixels pixels{cairo_image_surface_get_data(source), cairo_image_surface_get_stride(source),
+                             cairo_image_surface_get_width(source), cairo_image_surface_get_height(source)};
+  if (FRenderer)
+    PresentThroughRenderer(pixels, clientRect);
+  else
+    PresentToWindowSurface(pixels, clientRect);
+}
+
+void TSdlWindowBackend::PresentToWindowSurface(const TSourcePixels& source, const TRect& clientRect) {
+  SDL_Surface* target = SDL_GetWindowSurface(FWindow);
+  if (!target) return;
   const int left = std::max(0, clientRect.Left), top = std::max(0, clientRect.Top);
-  const int right = std::min({clientRect.Right, width, target->w});
-  int bottom = std::min({clientRect.Bottom, height, target->h});
+  const int right = std::min({clientRect.Right, source.Width, target->w});
+  int bottom = std::min({clientRect.Bottom, source.Height, target->h});
   if (right > left && bottom > top) {
+    // Cairo's RGB24 is SDL's RGB888: 32-bit native-endian words 0x00RRGGBB.
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(source.Data), source.Width,
+                                                            source.Height, 32, source.Stride, SDL_PIXELFORMAT_RGB888);
+    if (!image) return;
     SDL_Rect rect{left, top, right - left, bottom - top};
     SDL_Rect to = rect;
     SDL_SetSurfaceBlendMode(image, SDL_BLENDMODE_NONE);
     SDL_BlitSurface(image, &rect, target, &to);
+    SDL_FreeSurface(image);
   }
   // Below the form's surface lies the designer's band, which only the designer draws.
   const int bandBottom = std::min(clientRect.Bottom, target->h);
   const int shownRight = std::min(clientRect.Right, target->w);
   if (shownRight > left && std::max(bottom, top) < bandBottom) bottom = bandBottom;
-  if (shownRight > left && bottom > top) {
-    SDL_Rect rect{left, top, shownRight - left, bottom - top};
-    PaintOverlay(TRect{left, top, shownRight, bottom});
-    SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
-  }
-  SDL_FreeSurface(image);
-}
-
-void TSdlWindowBackend::PaintOverlay(const TRect& rect) {
-  TFormDesigner* designer = FForm->Designer();
-  SDL_Surface* target = SDL_GetWindowSurface(FWindow);
-  if (!designer || !target) return;
+  if (shownRight <= left || bottom <= top) return;
   // Cairo draws straight into the window's pixels where they are 32-bit 0x00RRGGBB words.
   // FIXME: other window surface formats show no designer marks.
-  if (target->format->format != SDL_PIXELFORMAT_RGB888 && target->format->format != SDL_PIXELFORMAT_ARGB8888) return;
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_RGB24, target->w, target->h, target->pitch);
+  const bool rgb32 =
+      target->format->format == SDL_PIXELFORMAT_RGB888 || target->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (FForm->Designer() && rgb32 && (!SDL_MUSTLOCK(target) || SDL_LockSurface(target) == 0)) {
+    PaintOverlay(static_cast<unsigned char*>(target->pixels) + top * target->pitch + 4 * left, target->pitch,
+                 TRect{left, top, shownRight, bottom});
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  }
+  SDL_Rect rect{left, top, shownRight - left, bottom - top};
+  SDL_UpdateWindowSurfaceRects(FWindow, &rect, 1);
+}
+
+void TSdlWindowBackend::PresentThroughRenderer(const TSourcePixels& source, const TRect& clientRect) {
+  // The texture holds the whole window: the form's surface and, below it, the designer's
+  // band.
+  const TRect window = FForm->WindowRect();
+  const int width = std::max(1, window.Width()), height = std::max({1, window.Height(), source.Height});
+  TRect area = clientRect;
+  if (!FTexture || FTextureWidth != width || FTextureHeight != height) {
+    if (FTexture) SDL_DestroyTexture(FTexture);
+    FTexture = SDL_CreateTexture(FRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!FTexture) return;
+    FTextureWidth = width;
+    FTextureHeight = height;
+    area = TRect{0, 0, width, height};  // a new texture holds nothing yet
+  }
+  const int left = std::max(0, area.Left), top = std::max(0, area.Top);
+  const int right = std::min(area.Right, width), bottom = std::min(area.Bottom, height);
+  if (right <= left || bottom <= top) return;
+  // The area that changed is written again, and the designer's marks over it; what lies
+  // outside the form's surface is black until the designer draws there.
+  SDL_Rect rect{left, top, right - left, bottom - top};
+  void* locked = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(FTexture, &rect, &locked, &pitch) != 0) return;
+  auto* target = static_cast<unsigned char*>(locked);
+  for (int y = top; y < bottom; ++y) {
+    unsigned char* row = target + (y - top) * pitch;
+    const int copied = y < source.Height ? std::clamp(std::min(right, source.Width) - left, 0, right - left) : 0;
+    if (copied > 0) std::memcpy(row, source.Data + y * source.Stride + 4 * left, 4 * static_cast<std::size_t>(copied));
+    std::memset(row + 4 * copied, 0, 4 * static_cast<std::size_t>(right - left - copied));
+  }
+  if (FForm->Designer()) PaintOverlay(target, pitch, TRect{left, top, right, bottom});
+  SDL_UnlockTexture(FTexture);
+  // The window's buffer is drawn whole, one texture pixel to one buffer pixel.
+  SDL_Rect all{0, 0, width, height};
+  SDL_SetRenderDrawColor(FRenderer, 0, 0, 0, 255);
+  SDL_RenderClear(FRenderer);
+  SDL_RenderCopy(FRenderer, FTexture, nullptr, &all);
+  SDL_RenderPresent(FRenderer);
+}
+
+void TSdlWindowBackend::PaintOverlay(unsigned char* pixels, int pitch, const TRect& area) {
+  TFormDesigner* designer = FForm->Designer();
+  if (!designer) return;
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_RGB24, area.Width(), area.Height(), pitch);
   cairo_t* cr = cairo_create(surface);
-  cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
+  cairo_translate(cr, -area.Left, -area.Top);
+  cairo_rectangle(cr, area.Left, area.Top, area.Width(), area.Height());
   cairo_clip(cr);
   designer->PaintOverlay(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 
 void TSdlWindowBackend::SetForm(TForm& form) { FForm = &form; }
@@ -265,17 +243,7 @@ void TSdlWindowBackend::SetVisible(bool visible) {
   }
 }
 
-void TSdlWindowBackend::SetCaption(const std::string& caption) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
-    SetTitleProperties(info.info.x11.display, info.info.x11.window, caption);
-    return;
-  }
-#endif
-  SDL_SetWindowTitle(FWindow, caption.c_str());
-}
+void TSdlWindowBackend::SetCaption(const std::string& caption) { TWindowSystem::Current().SetTitle(FWindow, caption); }
 
 void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
   if (FFollowing) return;
@@ -284,8 +252,9 @@ void TSdlWindowBackend::SetBounds(int left, int top, int width, int height) {
   (void)height;
   int w = 0, h = 0;
   SDL_GetWindowSize(FWindow, &w, &h);
-  if (w != client.Width() || h != client.Height())
-    SDL_SetWindowSize(FWindow, std::max(1, client.Width()), std::max(1, client.Height()));
+  if (w != WindowExtent(client.Width()) || h != WindowExtent(client.Height()))
+    SDL_SetWindowSize(FWindow, WindowExtent(client.Width()), WindowExtent(client.Height()));
+  if (!TWindowSystem::Current().PlacesWindows()) return;
   int frameLeft = 0, frameTop = 0;
   FrameOffsets(frameLeft, frameTop);
   int x = 0, y = 0;
@@ -300,25 +269,25 @@ void TSdlWindowBackend::FrameOffsets(int& left, int& top) const {
   if (SDL_GetWindowBordersSize(FWindow, &top, &left, &bottom, &right) != 0) left = top = 0;
 }
 
-void TSdlWindowBackend::ApplyBorderIcons() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(FWindow, &info) && info.subsystem == SDL_SYSWM_X11)
-    SetMotifHints(info.info.x11.display, info.info.x11.window, FForm->BorderIcons());
-#endif
-}
+void TSdlWindowBackend::ApplyBorderIcons() { TWindowSystem::Current().ApplyBorderIcons(FWindow, FForm->BorderIcons()); }
 
 void TSdlWindowBackend::FollowWindow() {
-  int x = 0, y = 0, w = 0, h = 0, frameLeft = 0, frameTop = 0;
-  SDL_GetWindowPosition(FWindow, &x, &y);
+  int w = 0, h = 0;
   SDL_GetWindowSize(FWindow, &w, &h);
-  FrameOffsets(frameLeft, frameTop);
   const TRect client = FForm->WindowRect();
-  const int width = w + FForm->Width() - client.Width();
-  const int height = h + FForm->Height() - client.Height();
+  const int width = w * FScale + FForm->Width() - client.Width();
+  const int height = h * FScale + FForm->Height() - client.Height();
+  // Where the window system places windows itself, the form keeps its own position.
+  int left = FForm->Left(), top = FForm->Top();
+  if (TWindowSystem::Current().PlacesWindows()) {
+    int x = 0, y = 0, frameLeft = 0, frameTop = 0;
+    SDL_GetWindowPosition(FWindow, &x, &y);
+    FrameOffsets(frameLeft, frameTop);
+    left = x - frameLeft;
+    top = y - frameTop;
+  }
   FFollowing = true;
-  FForm->SetBounds(x - frameLeft, y - frameTop, width, height);
+  FForm->SetBounds(left, top, width, height);
   FFollowing = false;
 }
 
@@ -328,8 +297,17 @@ void TSdlWindowBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
       Present(FForm->WindowRect());
       break;
     case SDL_WINDOWEVENT_MOVED:
+      FollowWindow();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindow();
+      // A window drawn through a renderer may have a buffer of another scale now.
+      if (FRenderer) Present(FForm->WindowRect());
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      // Where the window manager offers a maximize button against the form's wish (a
+      // compositor's decorations that tie it to resizing), the window is put back.
+      if (!FForm->BorderIcons().Contains(biMaximize)) SDL_RestoreWindow(FWindow);
       break;
     case SDL_WINDOWEVENT_CLOSE:
       // The designer may replace the form while it is asked: close the one shown then.
@@ -360,8 +338,8 @@ void TSdlWindowBackend::MouseButton(bool down, std::uint8_t sdlButton, std::uint
   buttons = down ? buttons | SDL_BUTTON(sdlButton) : buttons & ~static_cast<Uint32>(SDL_BUTTON(sdlButton));
   message.Kind = down ? mmButtonDown : mmButtonUp;
   message.Shift = ShiftState(buttons);
-  message.X = x;
-  message.Y = y;
+  message.X = x * FScale;
+  message.Y = y * FScale;
   // Clicks count on: 2 is a double-click, 3 starts again as a single press.
   message.DoubleClick = down && clicks >= 2 && clicks % 2 == 0;
   // Keep the moves and the release while a button is held, also outside the window.
@@ -373,8 +351,8 @@ void TSdlWindowBackend::MouseMotion(std::uint32_t buttons, int x, int y) {
   TMouseMessage message;
   message.Kind = mmMove;
   message.Shift = ShiftState(buttons);
-  message.X = x;
-  message.Y = y;
+  message.X = x * FScale;
+  message.Y = y * FScale;
   FForm->MouseMessage(message);
 }
 
@@ -401,33 +379,7 @@ void TSdlWindowBackend::Text(const char* utf8) {
   }
 }
 
-int TSdlWindowBackend::ConnectionDescriptor() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (Windows().empty()) return -1;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(Windows().begin()->second->FWindow, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
-  const auto connectionNumber = X11Function<int (*)(Display*)>("XConnectionNumber");
-  return connectionNumber ? connectionNumber(info.info.x11.display) : -1;
-#else
-  return -1;
-#endif
-}
-
-void TSdlWindowBackend::PrepareWindowSystem() {
-  // A write to a display connection the server has closed raises SIGPIPE, which would end
-  // the program silently before the connection-lost handler below could report it; with
-  // the signal ignored the write fails and that handler runs. A disposition the program
-  // chose itself is kept.
-  struct sigaction current {};
-  if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
-#if defined(SDL_VIDEO_DRIVER_X11)
-  if (const auto setErrorHandler = X11Function<XErrorHandler (*)(XErrorHandler)>("XSetErrorHandler"))
-    setErrorHandler(OnX11Error);
-  if (const auto setIOErrorHandler = X11Function<XIOErrorHandler (*)(XIOErrorHandler)>("XSetIOErrorHandler"))
-    setIOErrorHandler(OnX11ConnectionLost);
-#endif
-}
+int TSdlWindowBackend::ConnectionDescriptor() { return TWindowSystem::Current().ConnectionDescriptor(AnyWindow()); }
 
 bool TSdlWindowBackend::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
@@ -466,6 +418,9 @@ bool TSdlWindowBackend::HandleEvent(const SDL_Event& event) {
         return true;
       }
       return false;
+    case SDL_SYSWMEVENT:
+      TWindowSystem::Current().HandleSystemMessage(*event.syswm.msg);
+      return true;
     default:
       return false;
   }

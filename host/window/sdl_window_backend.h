@@ -24,6 +24,13 @@
 // presented part of the window (never into the form's surface). A designer with a band
 // (TFormDesigner::BandHeight) makes the window that much taller than the client area and
 // draws the band there. Closing the window asks the form's CloseQuery() first.
+//
+// What depends on the window system goes through TWindowSystem (window_system.h): titles,
+// window-manager hints, the connection, and the scale. Where the compositor scales windows
+// (Wayland), the window is the form's window size divided by the scale in SDL's
+// coordinates, mouse positions are multiplied by it, and the form's pixels reach the
+// window's buffer one to one through a renderer of the window's own; there the compositor
+// alone places windows, and the form keeps its Left and Top.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +39,8 @@
 #include "host/controls/window_backend.h"
 
 struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
 union SDL_Event;
 struct SDL_WindowEvent;
 
@@ -51,7 +60,8 @@ class TSdlWindowBackend final : public TWindowBackend {
   // each message and each round of timer ticks.
   static void PresentPending();
   // Showing applies the form's BorderIcons first (no maximize box without biMaximize,
-  // where the window manager honours the hint).
+  // where the window manager honours the hint; a window maximized all the same is put
+  // back).
   void SetVisible(bool visible) override;
   void SetCaption(const std::string& caption) override;
   void SetBounds(int left, int top, int width, int height) override;
@@ -59,21 +69,15 @@ class TSdlWindowBackend final : public TWindowBackend {
 
   SDL_Window* Window() const { return FWindow; }
 
-  // Hands a window or mouse event to the backend of the window it concerns; returns false
-  // when it concerns no window of a form.
+  // Hands a window or mouse event to the backend of the window it concerns, and a message
+  // of the window system to the window system; returns false when it concerns no window of
+  // a form.
   static bool HandleEvent(const SDL_Event& event);
-  // Before SDL's video starts: on X11, errors that the server reports asynchronously for
-  // a window that is already gone (SDL's wake-up message to a window being destroyed,
-  // read back when SDL closes its connections at exit) are ignored instead of ending the
-  // program with exit code 1, as Xlib's default handler would; any other X error is
-  // reported on standard error once and the program goes on. SDL chains its own handler
-  // to this one and puts it back when it shuts down. When the connection to the X server
-  // is lost, the program writes one line on standard error and ends at once with exit
-  // code 1: nothing can be drawn or closed any more, and every further X call would fail
-  // again.
-  static void PrepareWindowSystem();
+  // Any window of a form, or null when there is none.
+  static SDL_Window* AnyWindow();
   // The descriptor of the window system's connection, readable when events come in, for a
-  // loop that sleeps in poll(); -1 when unknown (no window yet, or not X11).
+  // loop that sleeps in poll(); -1 when unknown (no window yet, or a window system that
+  // does not say).
   static int ConnectionDescriptor();
 
  private:
@@ -82,7 +86,18 @@ class TSdlWindowBackend final : public TWindowBackend {
   void MouseMotion(std::uint32_t buttons, int x, int y);
   void Key(bool down, int sdlKey, std::uint16_t sdlMod);
   void Text(const char* utf8);
-  void PaintOverlay(const TRect& rect);
+  // The form's pixels as the presents read them.
+  struct TSourcePixels {
+    const unsigned char* Data;
+    int Stride, Width, Height;
+  };
+  void PresentToWindowSurface(const TSourcePixels& source, const TRect& clientRect);
+  void PresentThroughRenderer(const TSourcePixels& source, const TRect& clientRect);
+  // Draws the designer's marks into pixels that hold area of the client area (their first
+  // pixel is area's top-left corner, rows pitch bytes apart), clipped to area.
+  void PaintOverlay(unsigned char* pixels, int pitch, const TRect& area);
+  // The window extent, in SDL's coordinates, that holds pixels form pixels.
+  int WindowExtent(int pixels) const;
   // The window manager's frame around the client area: left and top widths.
   void FrameOffsets(int& left, int& top) const;
   void FollowWindow();
@@ -90,6 +105,13 @@ class TSdlWindowBackend final : public TWindowBackend {
 
   TForm* FForm;
   SDL_Window* FWindow = nullptr;
+  // Form pixels per window coordinate (TWindowSystem::WindowScale()).
+  int FScale = 1;
+  // Where the window system presents through a renderer: the renderer and the texture
+  // that holds the form's pixels.
+  SDL_Renderer* FRenderer = nullptr;
+  SDL_Texture* FTexture = nullptr;
+  int FTextureWidth = 0, FTextureHeight = 0;
   // Set while the form takes over bounds from the window, so that they are not sent back.
   bool FFollowing = false;
   // The painted area not yet on the screen, in client coordinates; empty when none.
