@@ -127,6 +127,7 @@ void TSdlWindowBackend::PresentPending() {
     const TRect area = window->FPendingPresent;
     window->FPendingPresent = TRect{};
     window->PresentNow(area);
+    if (window->FRestoreAfterPresent) window->PutBackFromMaximized();
   }
 }
 
@@ -300,14 +301,16 @@ void TSdlWindowBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
       FollowWindow();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (RefusingMaximize()) break;
       FollowWindow();
       // A window drawn through a renderer may have a buffer of another scale now.
       if (FRenderer) Present(FForm->WindowRect());
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      // Where the window manager offers a maximize button against the form's wish (a
-      // compositor's decorations that tie it to resizing), the window is put back.
-      if (!FForm->BorderIcons().Contains(biMaximize)) SDL_RestoreWindow(FWindow);
+      RefusingMaximize();
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      RefusingMaximize();
       break;
     case SDL_WINDOWEVENT_CLOSE:
       // The designer may replace the form while it is asked: close the one shown then.
@@ -316,6 +319,33 @@ void TSdlWindowBackend::HandleWindowEvent(const SDL_WindowEvent& event) {
     default:
       break;
   }
+}
+
+bool TSdlWindowBackend::RefusingMaximize() {
+  if (FForm->BorderIcons().Contains(biMaximize)) return false;
+  if (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_MAXIMIZED) {
+    // Put back once the maximized window has shown a frame: a compositor takes a state
+    // from the frame that acknowledges it, and a request to leave it made before that
+    // frame is lost.
+    FRefusedMaximize = FRestoreAfterPresent = true;
+    Present(FForm->ClientRect());
+    return true;
+  }
+  if (!FRefusedMaximize) return false;
+  // The maximized size may still arrive after the window was put back.
+  const TRect client = FForm->ClientRect();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(FWindow, &w, &h);
+  if (w != WindowExtent(client.Width()) || h != WindowExtent(client.Height())) return true;
+  FRefusedMaximize = false;
+  return false;
+}
+
+void TSdlWindowBackend::PutBackFromMaximized() {
+  FRestoreAfterPresent = false;
+  const TRect client = FForm->ClientRect();
+  SDL_RestoreWindow(FWindow);
+  SDL_SetWindowSize(FWindow, WindowExtent(client.Width()), WindowExtent(client.Height()));
 }
 
 void TSdlWindowBackend::MouseButton(bool down, std::uint8_t sdlButton, std::uint8_t clicks, int x, int y) {

@@ -101,6 +101,14 @@ class TSdlWindowBackend final : public TWindowBackend {
   // The window manager's frame around the client area: left and top widths.
   void FrameOffsets(int& left, int& top) const;
   void FollowWindow();
+  // A form without biMaximize refuses a maximized window (a compositor's decorations may
+  // offer the button all the same, tied to resizing): while the window is maximized, or
+  // not yet back at the form's size since it was, returns true, and the form does not
+  // follow the window meanwhile. A maximized window is put back at the form's size after
+  // its next present (PutBackFromMaximized).
+  bool RefusingMaximize();
+  void PutBackFromMaximized();
+  bool FRefusedMaximize = false, FRestoreAfterPresent = false;
   void ApplyBorderIcons();
 
   TForm* FForm;

@@ -1,10 +1,6 @@
 // relief-demo when the window system cannot be reached or goes away: one line on standard
 // error each time, and the documented exit code.
 
-#include <signal.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "window_harness.h"
@@ -33,48 +29,54 @@ TEST(DemoStartUp, AnUnreachableDisplayGivesOneLineAndExitCode255) {
   }
 }
 
-// An X server of the test's own, to be stopped under the program.
+// An X server of the test's own, to be stopped under the program. It never resets (an
+// X server without -noreset starts over whenever its last client leaves, and a client
+// connecting just then is refused), and it is ready once a client has connected.
 class TPrivateServer {
  public:
-  TPrivateServer() {
-    // The shell prints its pid and becomes Xvfb, which prints its display number once it
-    // accepts connections.
-    FPipe = popen("echo $$; exec Xvfb -displayfd 1 -nolisten tcp -screen 0 640x480x24 2>/dev/null", "r");
-    char line[64];
-    if (FPipe && std::fgets(line, sizeof line, FPipe)) FPid = std::atoi(line);
-    if (FPipe && std::fgets(line, sizeof line, FPipe)) FDisplay = ":" + std::to_string(std::atoi(line));
-  }
-  ~TPrivateServer() {
-    Stop();
-    if (FPipe) pclose(FPipe);
-  }
+  TPrivateServer() { FPid = StartXvfb({"-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24"}, FDisplay, FWhy); }
+  ~TPrivateServer() { Stop(); }
   void Stop() {
-    if (FPid > 0) kill(FPid, SIGTERM);
+    StopProcess(FPid);
     FPid = 0;
   }
+  // The display (":N"), or empty when the server could not start (Why() says why).
   const std::string& Display() const { return FDisplay; }
+  const std::string& Why() const { return FWhy; }
 
  private:
-  std::FILE* FPipe = nullptr;
   int FPid = 0;
-  std::string FDisplay;
+  std::string FDisplay, FWhy;
 };
 
 TEST(DemoStartUp, LosingTheDisplayGivesOneLineAndExitCode1) {
   TPrivateServer server;
-  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  ASSERT_FALSE(server.Display().empty()) << server.Why();
   TChild demo(RELIEF_DEMO, {"DISPLAY=" + server.Display()});
   ASSERT_TRUE(WaitUntil(
       [&] {
         return Shell("DISPLAY=" + server.Display() + " xwininfo -root -children 2>/dev/null").find("\"TReliefText\"") !=
                std::string::npos;
       },
-      20s))
-      << demo.Stderr();
+      kSetUpTimeout))
+      << "exit " << demo.Wait(0ms).value_or(-1) << "; stderr: " << demo.Stderr();
   server.Stop();
   EXPECT_EQ(demo.Wait(20s), std::optional<int>(1));
   EXPECT_EQ(demo.Stderr(),
             "relief-demo: lost the connection to the window system (X display " + server.Display() + ")\n");
+}
+
+TEST(DemoStartUp, AWindowDestroyedByAnotherClientGivesOneLineAndExitCode1) {
+  TChild demo(RELIEF_DEMO);
+  const unsigned long window = FindWindow(demo.Pid(), "TReliefText", kSetUpTimeout);
+  ASSERT_NE(window, 0u) << demo.Stderr();
+  // xdotool's windowclose is XDestroyWindow, as any client may call it on any window.
+  int status = 0;
+  Shell("xdotool windowclose " + std::to_string(window), &status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(demo.Wait(20s), std::optional<int>(1)) << "the program went on without its window";
+  EXPECT_EQ(demo.Stderr(),
+            "relief-demo: lost its window: another X client destroyed it (X window " + WindowId(window) + ")\n");
 }
 
 }  // namespace

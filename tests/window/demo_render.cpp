@@ -7,8 +7,8 @@ namespace window_test {
 
 void DemoWindow::SetUp() {
   Demo = std::make_unique<TChild>(RELIEF_DEMO);
-  Window = FindWindow(Demo->Pid(), "TReliefText", 20s);
-  ASSERT_NE(Window, 0u) << "no window within 20 s; stderr: " << Demo->Stderr();
+  Window = FindWindow(Demo->Pid(), "TReliefText", kSetUpTimeout);
+  ASSERT_NE(Window, 0u) << "no window within 60 s; stderr: " << Demo->Stderr();
   // Mapped is not yet painted: wait for the first frame (the form's grey is never black).
   ASSERT_TRUE(WaitUntil(
       [&] {

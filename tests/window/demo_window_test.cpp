@@ -150,7 +150,7 @@ TEST(DemoStartUp, WithoutTimersShowsTheErrorAndExitsWith1) {
 }
 
 TEST(DemoStartUp, ScalesToTheDesktopsLogicalPixelsPerInch) {
-  if (!TDisplayEnvironment::OwnsDisplay()) GTEST_SKIP() << "sets the display's resources: only on the tests' own Xvfb";
+  if (!TDisplay::OwnsDisplay()) GTEST_SKIP() << "sets the display's resources: only on the tests' own Xvfb";
   // The desktop asks for 192 pixels per inch the way desktops do, through Xft.dpi.
   struct TResources {
     TResources() { Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: 192'"); }

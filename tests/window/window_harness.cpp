@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,9 +28,10 @@ namespace window_test {
 namespace {
 
 // Starts argv[0] (looked up in PATH) with the given environment; the file actions may
-// redirect its descriptors. Returns the pid; fails the test when it cannot start.
+// redirect its descriptors. Returns the pid, or 0 with the reason in *why (or, without
+// why, as a failure of the running test).
 int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-          posix_spawn_file_actions_t* actions) {
+          posix_spawn_file_actions_t* actions, std::string* why = nullptr) {
   std::vector<char*> args, vars;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -37,7 +39,13 @@ int Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& 
   vars.push_back(nullptr);
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, args[0], actions, nullptr, args.data(), vars.data());
-  if (error != 0) ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(error);
+  if (error != 0) {
+    const std::string reason = "cannot start " + argv[0] + ": " + std::strerror(error);
+    if (why)
+      *why = reason;
+    else
+      ADD_FAILURE() << reason;
+  }
   return error == 0 ? pid : 0;
 }
 
@@ -60,7 +68,9 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
   return result;
 }
 
-void Stop(int pid) {
+}  // namespace
+
+void StopProcess(int pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   int status = 0;
@@ -71,6 +81,8 @@ void Stop(int pid) {
   kill(pid, SIGKILL);
   waitpid(pid, &status, 0);
 }
+
+namespace {
 
 unsigned long FirstWindow(const std::string& searchArguments) {
   int status = 0;
@@ -84,61 +96,111 @@ namespace {
 bool gOwnsDisplay = false;
 }  // namespace
 
-bool TDisplayEnvironment::OwnsDisplay() { return gOwnsDisplay; }
+bool TDisplay::OwnsDisplay() { return gOwnsDisplay; }
 
-void TDisplayEnvironment::SetUp() {
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) return;
+int StartXvfb(const std::vector<std::string>& arguments, std::string& display, std::string& why) {
   // Xvfb picks a free display number and writes it to the descriptor once it accepts
-  // connections: that is the signal that the server is ready.
+  // connections.
   int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
+  if (pipe(fds) != 0) {
+    why = std::string("pipe: ") + std::strerror(errno);
+    return 0;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  FServerPid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-dpi", "96",
-                      "-nolisten", "tcp", "-noreset"},
-                     ChildEnvironment({}), &actions);
+  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1])};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const int pid = Spawn(argv, ChildEnvironment({}), &actions, &why);
+  posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   std::string number;
+  const auto end = std::chrono::steady_clock::now() + kSetUpTimeout;
   pollfd p{fds[0], POLLIN, 0};
-  while (poll(&p, 1, 10000) > 0) {
+  while (pid > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
     char c;
     if (read(fds[0], &c, 1) != 1 || c == '\n') break;
     number += c;
   }
   close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start within 10 s";
-  setenv("DISPLAY", (":" + number).c_str(), 1);
+  if (pid <= 0) return 0;
+  if (number.empty()) {
+    why = "Xvfb named no display within " + std::to_string(kSetUpTimeout.count() / 1000) + " s";
+    StopProcess(pid);
+    return 0;
+  }
+  display = ":" + number;
+  // Named is not yet reachable by every client: wait until one can connect and read the
+  // root window.
+  if (!WaitUntil([&] { return std::system(("DISPLAY=" + display + " xwininfo -root >/dev/null 2>&1").c_str()) == 0; },
+                 kSetUpTimeout)) {
+    why = "no client could connect to Xvfb on " + display + " within " + std::to_string(kSetUpTimeout.count() / 1000) +
+          " s";
+    StopProcess(pid);
+    return 0;
+  }
+  return pid;
+}
+
+std::string TDisplay::Start() {
+  const char* current = std::getenv("DISPLAY");
+  if (current && *current) return "";
+  std::string display, why;
+  FServerPid = StartXvfb({"-screen", "0", "1024x768x24", "-dpi", "96", "-nolisten", "tcp", "-noreset"}, display, why);
+  if (!FServerPid) return why;
+  setenv("DISPLAY", display.c_str(), 1);
   gOwnsDisplay = true;
 
-  FWindowManagerPid = Spawn({"openbox", "--sm-disable"}, ChildEnvironment({}), &actions);
-  posix_spawn_file_actions_destroy(&actions);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  FWindowManagerPid = Spawn({"openbox", "--sm-disable"}, ChildEnvironment({}), &actions, &why);
+  if (!FWindowManagerPid) {
+    posix_spawn_file_actions_destroy(&actions);
+    return why;
+  }
+  const std::string seconds = std::to_string(kSetUpTimeout.count() / 1000) + " s";
   // wmctrl answers once the window manager has announced itself on the root window.
-  ASSERT_TRUE(WaitUntil(
+  const bool announced = WaitUntil(
       [] {
         int status = 0;
         Shell("wmctrl -m 2>/dev/null", &status);
         return status == 0;
       },
-      10s))
-      << "openbox did not start within 10 s";
+      kSetUpTimeout);
+  if (!announced) {
+    posix_spawn_file_actions_destroy(&actions);
+    return "openbox did not start within " + seconds;
+  }
   // Announced is not yet managing: openbox names itself on the root window early in its
-  // start-up. A window mapped before it handles map requests can stay unmapped, and SDL
-  // waits for its map without end. Map a probe window and wait until openbox has framed
-  // it: from then on the window manager handles windows.
-  const int probe = Spawn({"xmessage", "-name", "relief-probe", "-title", "relief-probe", "probe"},
-                          ChildEnvironment({}), nullptr);
-  ASSERT_TRUE(WaitUntil([] { return Shell("wmctrl -l 2>/dev/null").find("relief-probe") != std::string::npos; }, 10s))
-      << "openbox did not manage a window within 10 s";
-  Stop(probe);
+  // start-up. A window mapped before it handles map requests can stay unmapped for good,
+  // and SDL waits for its map without end. Map a probe window until openbox frames one:
+  // from then on the window manager handles windows. A probe it missed is replaced.
+  const auto end = std::chrono::steady_clock::now() + kSetUpTimeout;
+  while (std::chrono::steady_clock::now() < end) {
+    const int probe = Spawn({"xmessage", "-name", "relief-probe", "-title", "relief-probe", "probe"},
+                            ChildEnvironment({}), &actions, &why);
+    if (!probe) return why;
+    const bool managed =
+        WaitUntil([] { return Shell("wmctrl -l 2>/dev/null").find("relief-probe") != std::string::npos; }, 5s);
+    StopProcess(probe);
+    if (managed) {
+      posix_spawn_file_actions_destroy(&actions);
+      return "";
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return "openbox did not manage a window within " + seconds;
 }
 
-void TDisplayEnvironment::TearDown() {
-  Stop(FWindowManagerPid);
-  Stop(FServerPid);
+TDisplay::~TDisplay() {
+  StopProcess(FWindowManagerPid);
+  StopProcess(FServerPid);
 }
 
 TChild::TChild(const std::string& program, const std::vector<std::string>& env, const std::vector<std::string>& args) {
@@ -163,7 +225,7 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& env, 
 }
 
 TChild::~TChild() {
-  if (FPid > 0 && !FExitCode) Stop(FPid);
+  if (FPid > 0 && !FExitCode) StopProcess(FPid);
 }
 
 std::optional<int> TChild::Wait(std::chrono::milliseconds timeout) {
@@ -343,5 +405,144 @@ std::string ScratchDir() {
   }();
   return dir;
 }
+
+namespace {
+
+// The X windows named like weston's output windows, at any depth (the window manager
+// reparents them into its frames).
+std::vector<unsigned long> WestonWindows() {
+  std::vector<unsigned long> windows;
+  std::stringstream list(Shell("xwininfo -root -tree 2>/dev/null"));
+  std::string line;
+  while (std::getline(list, line))
+    if (line.find("\"Weston Compositor") != std::string::npos)
+      windows.push_back(std::strtoul(line.c_str() + line.find("0x"), nullptr, 16));
+  return windows;
+}
+
+}  // namespace
+
+TCompositor::TCompositor(int scale) : FScale(scale) {}
+
+TCompositor::~TCompositor() {
+  StopProcess(FPid);
+  if (!FRuntimeDir.empty()) std::filesystem::remove_all(FRuntimeDir);
+}
+
+std::string TCompositor::Start() {
+  // The runtime directory holds the socket, whose path must stay short: not under the
+  // build tree. Only its owner may use it, as libwayland requires.
+  char dir[] = "/tmp/relief-wayland-XXXXXX";
+  if (!mkdtemp(dir)) return std::string("mkdtemp: ") + std::strerror(errno);
+  FRuntimeDir = dir;
+  FSocket = "relief-" + std::to_string(getpid());
+  FLogPath = ScratchDir() + "/weston-" + std::to_string(getpid()) + "-" + std::to_string(FScale) + ".log";
+  const std::vector<unsigned long> before = WestonWindows();
+  const int width = 960 / FScale, height = 720 / FScale;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, FLogPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::string why;
+  FPid = Spawn({"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--idle-time=0", "--debug",
+                "--socket=" + FSocket, "--width=" + std::to_string(width), "--height=" + std::to_string(height),
+                "--scale=" + std::to_string(FScale)},
+               ChildEnvironment({"XDG_RUNTIME_DIR=" + FRuntimeDir, "WAYLAND_DISPLAY"}), &actions, &why);
+  posix_spawn_file_actions_destroy(&actions);
+  if (!FPid) return why;
+  const std::string seconds = std::to_string(kSetUpTimeout.count() / 1000) + " s";
+  // The shell draws the background once it runs; windows mapped from then on are placed.
+  const std::string debug = "XDG_RUNTIME_DIR=" + FRuntimeDir + " WAYLAND_DISPLAY=" + FSocket +
+                            " timeout 10 weston-debug scene-graph 2>/dev/null";
+  if (!WaitUntil([&] { return Shell(debug).find("background for output") != std::string::npos; }, kSetUpTimeout))
+    return "weston's shell did not start within " + seconds + "; its log: " + Log();
+  // Its output window on the X display: the one that was not there before.
+  if (!WaitUntil(
+          [&] {
+            for (unsigned long w : WestonWindows())
+              if (std::find(before.begin(), before.end(), w) == before.end()) FXWindow = w;
+            return FXWindow != 0 && WindowExists(FXWindow);
+          },
+          kSetUpTimeout))
+    return "weston's window did not appear on the X display within " + seconds;
+  return "";
+}
+
+void TCompositor::Kill() {
+  if (FPid <= 0) return;
+  kill(FPid, SIGKILL);
+  int status = 0;
+  waitpid(FPid, &status, 0);
+  FPid = 0;
+}
+
+std::vector<std::string> TCompositor::ClientEnvironment(bool keepX11Display) const {
+  std::vector<std::string> env{"XDG_RUNTIME_DIR=" + FRuntimeDir, "WAYLAND_DISPLAY=" + FSocket};
+  env.push_back(keepX11Display ? "SDL_VIDEODRIVER=wayland" : "DISPLAY");
+  if (!keepX11Display) env.push_back("SDL_VIDEODRIVER");
+  return env;
+}
+
+std::vector<TCompositor::TToplevel> TCompositor::Toplevels(int pid) const {
+  // "View 0 (role xdg_toplevel, PID 4093, surface ID 29, top-level window 'TITLE' of
+  // APP, 0x...):" and on the next line "position: (78, 66) -> (457, 320)".
+  std::vector<TToplevel> found;
+  std::stringstream graph(Shell("XDG_RUNTIME_DIR=" + FRuntimeDir + " WAYLAND_DISPLAY=" + FSocket +
+                                " timeout 10 weston-debug scene-graph 2>/dev/null"));
+  const std::string head = "(role xdg_toplevel, PID " + std::to_string(pid) + ",";
+  std::string line;
+  while (std::getline(graph, line)) {
+    if (line.find(head) == std::string::npos) continue;
+    const auto open = line.find("top-level window '");
+    const auto close = line.rfind("' of ");
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    TToplevel toplevel;
+    toplevel.Title = line.substr(open + 18, close - open - 18);
+    std::string position;
+    if (!std::getline(graph, position)) break;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (std::sscanf(position.c_str(), " position: (%d, %d) -> (%d, %d)", &x1, &y1, &x2, &y2) != 4) continue;
+    toplevel.Bounds = {x1, y1, x2 - x1, y2 - y1};
+    found.push_back(toplevel);
+  }
+  return found;
+}
+
+std::optional<TCompositor::TToplevel> TCompositor::WaitForToplevel(int pid, const std::string& title,
+                                                                   std::chrono::milliseconds timeout) const {
+  std::optional<TToplevel> match;
+  WaitUntil(
+      [&] {
+        for (const TToplevel& t : Toplevels(pid))
+          if (t.Title == title) match = t;
+        return match.has_value();
+      },
+      timeout);
+  return match;
+}
+
+TImage TCompositor::Screenshot(const TRectangle& r) const {
+  static int count = 0;
+  const std::string path =
+      ScratchDir() + "/weston-shot-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".png";
+  Shell("import -window " + WindowId(FXWindow) + " png:" + path + " 2>/dev/null");
+  return TImage::LoadPng(path).Crop({r.X * FScale, r.Y * FScale, r.Width * FScale, r.Height * FScale});
+}
+
+void TCompositor::MoveTo(int x, int y) const {
+  // Weston's X11 backend moves its pointer by the differences between X's motion events,
+  // and sets it where the X pointer enters its window: leave the window, then enter it at
+  // the point.
+  const TRectangle w = Geometry(FXWindow).Client;
+  const int outsideY = w.Y >= 2 ? w.Y - 2 : w.Y + w.Height + 2;
+  Shell("xdotool mousemove " + std::to_string(w.X + w.Width / 2) + " " + std::to_string(outsideY) + " 2>/dev/null");
+  std::this_thread::sleep_for(50ms);
+  Shell("xdotool mousemove " + std::to_string(w.X + x * FScale) + " " + std::to_string(w.Y + y * FScale) +
+        " 2>/dev/null");
+  std::this_thread::sleep_for(50ms);
+}
+
+std::string TCompositor::Log() const { return test_support::Slurp(FLogPath); }
 
 }  // namespace window_test

@@ -2,7 +2,9 @@
 // What the window tests need to act as a person at an X display would: a display (a
 // private Xvfb with openbox when none is set), the program under test as a child
 // process, the X tools (xdotool, wmctrl, xprop, xwininfo, import) and screenshots as
-// pixel arrays. Every wait polls for the state it needs and gives up after a bound.
+// pixel arrays; and for Wayland, a compositor of their own (weston) in a window of that
+// display. Every wait polls for the state it needs and gives up after a bound; a bound on
+// setting something up is long enough for a machine busy with builds (kSetUpTimeout).
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -18,13 +20,21 @@ namespace window_test {
 
 using namespace std::chrono_literals;
 
+// How long a server, a window manager or a compositor may take to come up: on a machine
+// whose cores are all busy building, start-up takes many times as long as when idle.
+constexpr std::chrono::milliseconds kSetUpTimeout = 60s;
+
 // The display every test of the program uses. Without DISPLAY in the environment it
 // starts Xvfb (24-bit, 96 pixels per inch) and openbox for the test program's lifetime
-// and points DISPLAY at it.
-class TDisplayEnvironment : public ::testing::Environment {
+// and points DISPLAY at it; the destructor stops them.
+class TDisplay {
  public:
-  void SetUp() override;
-  void TearDown() override;
+  TDisplay() = default;
+  ~TDisplay();
+  TDisplay(const TDisplay&) = delete;
+  TDisplay& operator=(const TDisplay&) = delete;
+  // Sets the display up; returns why it could not, or empty.
+  std::string Start();
   // True when the display is the tests' own Xvfb, whose settings a test may change.
   static bool OwnsDisplay();
 
@@ -32,6 +42,12 @@ class TDisplayEnvironment : public ::testing::Environment {
   int FServerPid = 0;
   int FWindowManagerPid = 0;
 };
+
+// Starts Xvfb with -displayfd on a free display number and waits until a client can
+// connect; returns its pid and sets display (":N"), or returns 0 and sets why.
+int StartXvfb(const std::vector<std::string>& arguments, std::string& display, std::string& why);
+// Stops a process started by the harness: SIGTERM, then SIGKILL after 2 s.
+void StopProcess(int pid);
 
 // A child process whose standard error goes to a file. The destructor kills it if it
 // still runs.
@@ -108,5 +124,57 @@ TImage Screenshot(unsigned long window);
 
 // Where a test writes files: a fresh directory under the build tree.
 std::string ScratchDir();
+
+// Weston, Wayland's reference compositor, with its X11 backend in a window of the tests' X
+// display (its headless backend has no seat, without which SDL 2.26's Wayland code
+// crashes), the pixman renderer (exact pixels), its debug protocol (the scene graph), on a
+// socket and in a runtime directory of its own. Its output is 960 x 720 pixels: at scale 2,
+// 480 x 360 in compositor coordinates.
+class TCompositor {
+ public:
+  explicit TCompositor(int scale = 1);
+  ~TCompositor();
+  TCompositor(const TCompositor&) = delete;
+  TCompositor& operator=(const TCompositor&) = delete;
+
+  // Starts weston and waits until its shell has drawn the output's background; returns
+  // why it could not, or empty.
+  std::string Start();
+  // Ends weston at once, as a compositor that goes away.
+  void Kill();
+  int Scale() const { return FScale; }
+  // The socket's name, as WAYLAND_DISPLAY names it.
+  const std::string& Socket() const { return FSocket; }
+  // The environment of a client of this compositor (TChild's changes): its socket and
+  // runtime directory, without DISPLAY, or with the X display kept and SDL told to use
+  // Wayland.
+  std::vector<std::string> ClientEnvironment(bool keepX11Display = false) const;
+
+  // A top-level window as the compositor's scene graph shows it: its title and the
+  // bounds of its surface (the client area) in compositor coordinates.
+  struct TToplevel {
+    std::string Title;
+    TRectangle Bounds;
+  };
+  // The top-level windows of process pid.
+  std::vector<TToplevel> Toplevels(int pid) const;
+  // The first top-level window of pid titled title, once it is there; nothing after
+  // timeout.
+  std::optional<TToplevel> WaitForToplevel(int pid, const std::string& title, std::chrono::milliseconds timeout) const;
+  // The area r of the output (compositor coordinates) as it is on the screen now, in
+  // output pixels (r times the scale).
+  TImage Screenshot(const TRectangle& r) const;
+  // Moves the pointer to (x, y) in compositor coordinates, by leaving the compositor's
+  // window and entering it there; xdotool's button commands then press there.
+  void MoveTo(int x, int y) const;
+  // What weston wrote to its log, for a failing test's message.
+  std::string Log() const;
+
+ private:
+  int FScale;
+  int FPid = 0;
+  unsigned long FXWindow = 0;
+  std::string FRuntimeDir, FSocket, FLogPath;
+};
 
 }  // namespace window_test
