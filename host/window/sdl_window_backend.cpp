@@ -328,12 +328,12 @@ bool TSdlWindowBackend::RefusingMaximize() {
     // from the frame that acknowledges it, and a request to leave it made before that
     // frame is lost.
     FRefusedMaximize = FRestoreAfterPresent = true;
-    Present(FForm->ClientRect());
+    Present(FForm->WindowRect());
     return true;
   }
   if (!FRefusedMaximize) return false;
   // The maximized size may still arrive after the window was put back.
-  const TRect client = FForm->ClientRect();
+  const TRect client = FForm->WindowRect();
   int w = 0, h = 0;
   SDL_GetWindowSize(FWindow, &w, &h);
   if (w != WindowExtent(client.Width()) || h != WindowExtent(client.Height())) return true;
@@ -343,7 +343,7 @@ bool TSdlWindowBackend::RefusingMaximize() {
 
 void TSdlWindowBackend::PutBackFromMaximized() {
   FRestoreAfterPresent = false;
-  const TRect client = FForm->ClientRect();
+  const TRect client = FForm->WindowRect();
   SDL_RestoreWindow(FWindow);
   SDL_SetWindowSize(FWindow, WindowExtent(client.Width()), WindowExtent(client.Height()));
 }

@@ -139,7 +139,7 @@ TEST(DemoStartUp, WithoutADisplayExitsWith255AndOneLine) {
 TEST(DemoStartUp, WithoutTimersShowsTheErrorAndExitsWith1) {
   TChild demo(RELIEF_DEMO, {"RELIEF_NO_TIMERS=1"});
   // The error box carries the application title; the form's own window is gone by then.
-  const unsigned long box = FindWindowByName("TReliefText", 20s);
+  const unsigned long box = FindWindowByName("TReliefText", kSetUpTimeout);
   ASSERT_NE(box, 0u) << demo.Stderr();
   EXPECT_EQ(FindWindow(demo.Pid(), "TReliefText", 0ms), 0u) << "the form's window was freed";
   EXPECT_EQ(demo.Stderr(), "TReliefText: Not enough timers available\n");
@@ -157,7 +157,7 @@ TEST(DemoStartUp, ScalesToTheDesktopsLogicalPixelsPerInch) {
     ~TResources() { Shell("xprop -root -remove RESOURCE_MANAGER"); }
   } resources;
   TChild demo(RELIEF_DEMO);
-  const unsigned long window = FindWindow(demo.Pid(), "TReliefText", 20s);
+  const unsigned long window = FindWindow(demo.Pid(), "TReliefText", kSetUpTimeout);
   ASSERT_NE(window, 0u) << demo.Stderr();
   ASSERT_TRUE(WaitUntil([&] { return Geometry(window).Client.Width == 2 * kClientWidth; }, 10s))
       << "client " << Geometry(window).Client.Width << " x " << Geometry(window).Client.Height;
