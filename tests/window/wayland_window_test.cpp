@@ -213,11 +213,14 @@ TEST(WaylandView, ShowsTheFormAsRenderedAndAClickSelectsALabelAtEachScale) {
   const std::string dir = ScratchDir() + "/wayland-view";
   std::filesystem::create_directories(dir);
   const std::string path = dir + "/form.txt";
+  // Stored at 96 pixels per inch with its text height, so that it scales with the screen.
   std::ofstream(path, std::ios::binary)
-      << "object Form1: TForm\n  Width = 320\n  Height = 150\n  Caption = 'Still'\n"
+      << "object Form1: TForm\n  Width = 320\n  Height = 150\n  Caption = 'Still'\n  Font.Height = -13\n"
+         "  Font.Name = 'System'\n  PixelsPerInch = 96\n  TextHeight = 16\n"
          "  object Label1: TReliefText\n    Left = 12\n    Top = 20\n    Width = 220\n    Height = 40\n"
          "    Caption = 'Raised'\n    Font.Height = -27\n    Font.Name = 'Times New Roman'\n"
          "    Font.Style = [fsBold]\n    ParentFont = False\n  end\nend\n";
+  constexpr TRectangle kLabel{12, 20, 220, 40};
   for (const int scale : {1, 2}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     TCompositor compositor(scale);
@@ -226,17 +229,25 @@ TEST(WaylandView, ShowsTheFormAsRenderedAndAClickSelectsALabelAtEachScale) {
     const std::optional<TCompositor::TToplevel> window =
         compositor.WaitForToplevel(view.Pid(), "relief-view \u2014 form.txt", kSetUpTimeout);
     ASSERT_TRUE(window) << view.Stderr();
+    // The form at the top of the window, the viewer's status bar below it.
     const TImage render = RenderAt(path, 96 * scale, 0);
+    ASSERT_EQ(render.Width, 312 * scale) << "the form scales with the output";
     EXPECT_EQ(window->Bounds.Width * scale, render.Width);
-    EXPECT_EQ(window->Bounds.Height * scale, render.Height);
-    EXPECT_TRUE(ShowsOneOf(compositor, window->Bounds, {render}, 10s, "wayland-view-" + std::to_string(scale) + ".png"))
+    EXPECT_GT(window->Bounds.Height * scale, render.Height);
+    const TRectangle form{window->Bounds.X, window->Bounds.Y, render.Width / scale, render.Height / scale};
+    EXPECT_TRUE(ShowsOneOf(compositor, form, {render}, 10s, "wayland-view-" + std::to_string(scale) + ".png"))
         << "see " << ScratchDir();
-    // Label1's middle, in the form's own units, is (122, 40).
-    ClickAt(compositor, window->Bounds.X + 122, window->Bounds.Y + 40);
+    // A click in the label's middle selects it: the frame one pixel outside its left edge,
+    // in screen pixels, is drawn black over the light form.
+    ClickAt(compositor, form.X + kLabel.X + kLabel.Width / 2, form.Y + kLabel.Y + kLabel.Height / 2);
+    const TRectangle label = Scaled(kLabel, scale);
     EXPECT_TRUE(WaitUntil(
         [&] {
-          const std::vector<TCompositor::TToplevel> now = compositor.Toplevels(view.Pid());
-          return now.size() == 1 && now[0].Title.find("Label1") != std::string::npos;
+          const TImage shot = compositor.Screenshot(form);
+          if (shot.Width != render.Width || shot.Height != render.Height) return false;
+          for (int y = label.Y; y < label.Y + label.Height; ++y)
+            if (shot.At(label.X - 1, y) != 0) return false;
+          return true;
         },
         5s))
         << "the click selected no label";
