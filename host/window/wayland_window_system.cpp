@@ -56,11 +56,8 @@ struct TWaylandLibrary {
   static const TWaylandLibrary& Get() {
     static const TWaylandLibrary library = [] {
       TWaylandLibrary l;
-      void* wayland = SDL_LoadObject("libwayland-client.so.0");
-      if (!wayland) return l;
-      auto load = [wayland](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(wayland, name));
-      };
+      void* wayland = LoadWindowSystemLibrary("libwayland-client.so.0");
+      auto load = [wayland](auto& symbol, const char* name) { LoadWindowSystemSymbol(wayland, symbol, name); };
       load(l.DisplayConnect, "wl_display_connect");
       load(l.DisplayDisconnect, "wl_display_disconnect");
       load(l.DisplayRoundtrip, "wl_display_roundtrip");

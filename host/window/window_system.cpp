@@ -77,6 +77,10 @@ void TWindowSystem::SetTitle(SDL_Window* window, const std::string& title) {
   SDL_SetWindowTitle(window, title.c_str());
 }
 
+void* LoadWindowSystemLibrary(const char* file) { return SDL_LoadObject(file); }
+
+void* LoadWindowSystemSymbol(void* library, const char* name) { return SDL_LoadFunction(library, name); }
+
 void LostWindowSystem(const std::string& what) {
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapeControls(what).c_str());
   std::fflush(stderr);

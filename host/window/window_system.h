@@ -81,6 +81,16 @@ class TWindowSystem {
 // would destroy windows over a connection that is gone.
 [[noreturn]] void LostWindowSystem(const std::string& what);
 
+// Loads a window system's library by name, as SDL loads it (the program needs no link to
+// it), for the process's life; null when it cannot be had.
+void* LoadWindowSystemLibrary(const char* file);
+// Sets fn to the function or object name of such a library, or to null.
+void* LoadWindowSystemSymbol(void* library, const char* name);
+template <class T>
+void LoadWindowSystemSymbol(void* library, T& symbol, const char* name) {
+  symbol = library ? reinterpret_cast<T>(LoadWindowSystemSymbol(library, name)) : nullptr;
+}
+
 std::unique_ptr<TWindowSystem> MakeX11WindowSystem();
 std::unique_ptr<TWindowSystem> MakeWaylandWindowSystem();
 // X11's part of PrepareBeforeVideo().

@@ -34,11 +34,8 @@ struct TX11Library {
   static const TX11Library& Get() {
     static const TX11Library library = [] {
       TX11Library l;
-      void* x11 = SDL_LoadObject("libX11.so.6");
-      if (!x11) return l;
-      auto load = [x11](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(x11, name));
-      };
+      void* x11 = LoadWindowSystemLibrary("libX11.so.6");
+      auto load = [x11](auto& symbol, const char* name) { LoadWindowSystemSymbol(x11, symbol, name); };
       load(l.OpenDisplay, "XOpenDisplay");
       load(l.CloseDisplay, "XCloseDisplay");
       load(l.ResourceManagerString, "XResourceManagerString");
@@ -68,11 +65,13 @@ std::set<unsigned long>& OwnWindows() {
 // Errors the server reports asynchronously. A BadWindow for a window the library is
 // destroying (SDL's wake-up message to it, read back when SDL closes its connections at
 // exit) is expected and ignored instead of ending the program, as Xlib's default handler
-// would; a BadWindow for a window the library still holds means another client destroyed
-// it. Any other error is reported on standard error once and the program goes on.
+// would; a BadWindow or BadDrawable for a window the library still holds means another
+// client destroyed it. Any other error is reported on standard error once and the program goes on.
 int OnX11Error(Display*, XErrorEvent* error) {
+  // A window that no longer exists is a bad window or a bad drawable (SDL drawing to it).
+  if ((error->error_code == BadWindow || error->error_code == BadDrawable) && OwnWindows().count(error->resourceid))
+    WindowDestroyedByAnother(error->resourceid);
   if (error->error_code == BadWindow) {
-    if (OwnWindows().count(error->resourceid)) WindowDestroyedByAnother(error->resourceid);
     constexpr unsigned char kSendEventRequest = 25;  // X_SendEvent
     if (error->request_code == kSendEventRequest) return 0;
   }

@@ -481,6 +481,15 @@ std::vector<std::string> TCompositor::ClientEnvironment(bool keepX11Display) con
   std::vector<std::string> env{"XDG_RUNTIME_DIR=" + FRuntimeDir, "WAYLAND_DISPLAY=" + FSocket};
   env.push_back(keepX11Display ? "SDL_VIDEODRIVER=wayland" : "DISPLAY");
   if (!keepX11Display) env.push_back("SDL_VIDEODRIVER");
+  // Under the sanitizers a Wayland client draws through Mesa's software GL, whose shader
+  // compiler allocates so much that unwinding every allocation fully (as TChild has it, so
+  // that leaks in system libraries match their suppressions) takes minutes to the first
+  // frame; and libdecor and Mesa keep memory they never free, on stacks that unwind through
+  // libraries without frame pointers. Wayland clients are checked for memory errors and
+  // undefined behaviour, not for leaks; the X11 runs check the same program for leaks.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS"})
+    if (const char* options = std::getenv(name))
+      env.push_back(std::string(name) + "=" + options + ":detect_leaks=0:fast_unwind_on_malloc=1");
   return env;
 }
 
