@@ -31,6 +31,9 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   FComponentState |= csDestroying;
+  // Nothing looks a name up in a component being destroyed: the index goes at once, not
+  // entry by entry as each component leaves.
+  FNameIndex.reset();
   while (!FComponents.empty()) {
     TComponent* last = FComponents.back();
     delete last;  // its destructor removes it from this list
