@@ -7,7 +7,7 @@
  *
  *   floor-render RUNS OUT.png
  *
- * RUNS is the file relief-bench --write-runs makes (its format is described there). */
+ * RUNS is the file relief-bench --write-runs makes (bench/runs_file.h). */
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -19,7 +19,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-enum { kFields = 17, kMaxGlyphs = 256, kMaxFaces = 8, kAsciiCache = 128 };
+#include "runs_file.h"
+
+enum { kMaxGlyphs = 256, kMaxFaces = 8, kAsciiCache = 128 };
 
 /* One face file, opened once; the advances of ASCII characters at the last em size. */
 typedef struct {
@@ -118,19 +120,6 @@ static int LayOut(Run* run, const char* text) {
   return 1;
 }
 
-/* Splits a line into kFields tab-separated fields, the last running to the line's end. */
-static int Split(char* line, char** field) {
-  int n = 0;
-  for (char* p = line; n < kFields; ++n) {
-    field[n] = p;
-    char* end = n < kFields - 1 ? strchr(p, '\t') : strchr(p, '\n');
-    if (!end) return n == kFields - 1 ? kFields : n;
-    *end = '\0';
-    p = end + 1;
-  }
-  return n;
-}
-
 static int WritePng(cairo_surface_t* surface, const char* path) {
   FILE* out = fopen(path, "wb");
   if (!out) return 0;
@@ -169,20 +158,9 @@ static int WritePng(cairo_surface_t* surface, const char* path) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: floor-render RUNS OUT.png\n");
-    return 2;
-  }
-  FILE* in = fopen(argv[1], "r");
-  if (!in) {
-    perror(argv[1]);
-    return 2;
-  }
-  int width = 0, height = 0, br = 0, bg = 0, bb = 0;
-  if (fscanf(in, "%d %d %d %d %d\n", &width, &height, &br, &bg, &bb) != 5 || width <= 0 || height <= 0) {
-    fprintf(stderr, "%s: bad header\n", argv[1]);
-    return 2;
-  }
+  RunsHeader header;
+  FILE* in = OpenRuns(argc, argv, "floor-render", &header);
+  if (!in) return 2;
   if (FT_Init_FreeType(&library) != 0) {
     fprintf(stderr, "floor-render: FreeType could not be initialised\n");
     return 2;
@@ -192,35 +170,35 @@ int main(int argc, char** argv) {
   int count = 0;
   char line[1024];
   for (int number = 2; fgets(line, sizeof line, in); ++number) {
-    char* field[kFields];
-    if (Split(line, field) != kFields || count == (int)(sizeof runs / sizeof runs[0])) {
+    char* field[kRunFields];
+    if (!SplitRun(line, field) || count == (int)(sizeof runs / sizeof runs[0])) {
       fprintf(stderr, "%s:%d: bad run\n", argv[1], number);
       return 2;
     }
     Run* run = &runs[count++];
-    run->X = atof(field[0]);
-    run->Y = atof(field[1]);
-    run->Angle = atof(field[2]);
-    run->R = atoi(field[3]) / 255.0;
-    run->G = atoi(field[4]) / 255.0;
-    run->B = atoi(field[5]) / 255.0;
-    run->ClipLeft = atoi(field[6]);
-    run->ClipTop = atoi(field[7]);
-    run->ClipRight = atoi(field[8]);
-    run->ClipBottom = atoi(field[9]);
-    run->Em = atof(field[13]);
-    run->Ascent = atoi(field[14]);
-    run->Face = OpenFace(field[15]);
-    if (!run->Face || !LayOut(run, field[16])) {
-      fprintf(stderr, "%s:%d: cannot open or size the face %s\n", argv[1], number, field[15]);
+    run->X = atof(field[kRunX]);
+    run->Y = atof(field[kRunY]);
+    run->Angle = atof(field[kRunAngle]);
+    run->R = atoi(field[kRunR]) / 255.0;
+    run->G = atoi(field[kRunG]) / 255.0;
+    run->B = atoi(field[kRunB]) / 255.0;
+    run->ClipLeft = atoi(field[kRunClipLeft]);
+    run->ClipTop = atoi(field[kRunClipTop]);
+    run->ClipRight = atoi(field[kRunClipRight]);
+    run->ClipBottom = atoi(field[kRunClipBottom]);
+    run->Em = atof(field[kRunEm]);
+    run->Ascent = atoi(field[kRunAscent]);
+    run->Face = OpenFace(field[kRunFaceFile]);
+    if (!run->Face || !LayOut(run, field[kRunText])) {
+      fprintf(stderr, "%s:%d: cannot open or size the face %s\n", argv[1], number, field[kRunFaceFile]);
       return 2;
     }
   }
   fclose(in);
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, header.Width, header.Height);
   cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, br / 255.0, bg / 255.0, bb / 255.0);
+  cairo_set_source_rgb(cr, header.R / 255.0, header.G / 255.0, header.B / 255.0);
   cairo_paint(cr);
   /* Glyph positions are our own; cairo only renders the outlines. */
   cairo_font_options_t* options = cairo_font_options_create();

@@ -169,10 +169,7 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// The 48 runs as cairo-text and floor-render read them: a first line "width height r g b"
-// (the client area and its background), then one run per line, its fields separated by
-// tabs: x, y, angle in radians, r, g, b, the clip's left, top, right and bottom, family,
-// bold (0/1), italic (0/1), em size, ascent, face file, text.
+// The 48 runs as cairo-text and floor-render read them (the format: bench/runs_file.h).
 bool WriteRuns(const char* path) {
   std::string error;
   const std::vector<TRun> runs = Runs(error);
