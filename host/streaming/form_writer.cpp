@@ -58,17 +58,27 @@ void WriteProperties(std::string& out, const TPersistent& object, const TPropert
   }
 }
 
-void WriteObject(std::string& out, const TComponent& c, const std::string& indent) {
+const TComponentClass& RegisteredClass(const TComponent& c) {
   const TComponentClass* cls = FindClass(c.ClassName());
   if (!cls) throw std::invalid_argument(std::string("class ") + c.ClassName() + " is not registered");
-  if (c.Name().empty())
-    throw std::invalid_argument(std::string("a component of class ") + c.ClassName() + " has no name");
-  out += indent + "object " + c.Name() + ": " + cls->Name + "\n";
+  return *cls;
+}
+
+// The property lines of c, each indented and ended by a line break.
+void WriteComponentProperties(std::string& out, const TComponent& c, const std::string& indent) {
   try {
-    WriteProperties(out, c, *cls->Properties, "", indent + "  ");
+    WriteProperties(out, c, *RegisteredClass(c).Properties, "", indent);
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(c.Name() + "." + e.what());
   }
+}
+
+void WriteObject(std::string& out, const TComponent& c, const std::string& indent) {
+  const TComponentClass& cls = RegisteredClass(c);
+  if (c.Name().empty())
+    throw std::invalid_argument(std::string("a component of class ") + c.ClassName() + " has no name");
+  out += indent + "object " + c.Name() + ": " + cls.Name + "\n";
+  WriteComponentProperties(out, c, indent + "  ");
 }
 
 }  // namespace
@@ -92,6 +102,19 @@ std::string QuoteString(std::string_view text) {
   }
   if (quoted) out += '\'';
   return out;
+}
+
+std::vector<std::string> StoredValues(const TComponent& component) {
+  std::string lines;
+  WriteComponentProperties(lines, component, "");
+  // A written value never holds a line break (QuoteString writes control characters as #n).
+  std::vector<std::string> values;
+  for (std::size_t start = 0; start < lines.size();) {
+    const std::size_t end = lines.find('\n', start);
+    values.push_back(lines.substr(start, end - start));
+    start = end + 1;
+  }
+  return values;
 }
 
 void WriteForm(const TComponent& root, const std::function<void(std::string_view)>& sink) {

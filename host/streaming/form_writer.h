@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/core/component.h"
 #include "host/streaming/property_table.h"
@@ -30,6 +31,13 @@ void WriteForm(const TComponent& root, const std::function<void(std::string_view
 // text as a description writes a string, which reads back as exactly these bytes:
 // quoted parts with '' for a quote, joined with #n for control characters ('a'#13#10'b').
 std::string QuoteString(std::string_view text);
+
+// The values the writer stores for component, in published order, each as a description
+// writes it in the component's block, without the indent: "Left = 10", "Font.Style =
+// [fsBold]", "Caption = 'two'#13#10'lines'". ApplyPropertyValues (form_reader.h) takes
+// them back, so that another component of the class ends up as this one would when
+// written and read again. Throws std::invalid_argument as WriteForm does.
+std::vector<std::string> StoredValues(const TComponent& component);
 
 // The value of row's property of object as the writer spells it (colours by name where
 // they have one); throws std::invalid_argument as WriteForm does. Not for pkObject rows.

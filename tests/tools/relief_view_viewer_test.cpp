@@ -532,6 +532,46 @@ TEST_F(Viewer, NewDeletedAndCopiedLabelsKeepNamesUniqueAndTheFileLoads) {
   EXPECT_EQ(DumpState(*saved), DumpState(*viewer.Form()));
 }
 
+TEST_F(Viewer, ACopyTakesEveryStoredValueButItsNameAndPlace) {
+  // Every label of the demonstration form, and one with an event, a reference, AutoSize
+  // and a font of its own.
+  const std::string extra =
+      "object Form1: TForm1\n  object L: TReliefText\n    Caption = 'x'#13#10'&y'\n    Angle = 200\n"
+      "    AutoSize = True\n    EffectStyle = esCustom\n    DepthShadow = 7\n    ColourShadow = $00123456\n"
+      "    Font.Style = [fsItalic]\n    FocusControl = Form1\n    OnClick = Timer1Timer\n  end\n"
+      "  object lblSundial: TReliefText\n  end\nend\n";
+  for (const std::string& text : {Slurp(FORM1_TXT), extra}) {
+    WriteFile(Path, text);
+    TViewer viewer(Path);
+    ASSERT_TRUE(viewer.Open());
+    std::vector<std::string> names;
+    for (int i = 0; i < viewer.Form()->ComponentCount(); ++i)
+      if (dynamic_cast<TReliefText*>(viewer.Form()->Components(i)))
+        names.push_back(viewer.Form()->Components(i)->Name());
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      TReliefText* source = Label(viewer, name);
+      viewer.Select(source);
+      Down(viewer, 'D', host::ssCtrl);
+      TReliefText* copy = viewer.Selected();
+      ASSERT_NE(copy, source);
+      std::vector<std::string> expected = host::StoredValues(*source);
+      expected[0] = "Left = " + std::to_string(source->Left() + 8);
+      expected[1] = "Top = " + std::to_string(source->Top() + 8);
+      EXPECT_EQ(host::StoredValues(*copy), expected);
+      EXPECT_EQ(copy->FocusControl(), source->FocusControl());
+    }
+  }
+  // The copy's event calls the form's method, as the source's does: it turns the sundial.
+  TViewer viewer(Path);
+  ASSERT_TRUE(viewer.Open());
+  viewer.Select(Label(viewer, "L"));
+  Down(viewer, 'D', host::ssCtrl);
+  ASSERT_TRUE(viewer.Selected()->OnClick);
+  viewer.Selected()->OnClick(viewer.Selected());
+  EXPECT_EQ(Label(viewer, "lblSundial")->DirectionHighlight(), relief_text::edUp);
+}
+
 TEST_F(Viewer, ClosingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
   struct TCase {
     relief_view::TSaveAnswer Answer;

@@ -1,8 +1,8 @@
 #include "tools/relief_view/relief_view_history.h"
 
 #include <host/streaming/class_registry.h>
-#include <host/streaming/property_table.h>
-#include <relief_text/relief_text_properties.h>
+#include <host/streaming/form_reader.h>
+#include <host/streaming/form_writer.h>
 
 #include <algorithm>
 
@@ -21,35 +21,6 @@ void SetPublishedField(host::TForm& form, const std::string& name, host::TCompon
   const host::TComponentClass* formClass = host::FindClass(form.ClassName());
   if (const host::TPublishedField* field = formClass ? formClass->FindField(name) : nullptr)
     field->Assign(form, component);
-}
-
-// Copies every property of source that a description would store, in published order,
-// onto target as the reader applies them: through the setters, while target is loading.
-// FIXME: the streaming layer's own function for applying values should do this once it
-// has one.
-void CopyStored(const host::TPropertyTable& table, const host::TPersistent& source, host::TPersistent& target,
-                host::TForm& root) {
-  const host::TComponentClass* rootClass = host::FindClass(root.ClassName());
-  for (const host::TPropInfo& row : table.Rows()) {
-    if (!row.IsStored(source)) continue;
-    switch (row.Type->Kind) {
-      case host::pkObject:
-        CopyStored(*row.ObjectProperties, *row.Object(source), *row.Object(target), root);
-        break;
-      case host::pkEvent: {
-        const std::string handler = row.HandlerName(source);
-        const host::TPublishedMethod* method = rootClass ? rootClass->FindMethod(handler) : nullptr;
-        if (method) row.Bind(target, *method, root);
-        break;
-      }
-      case host::pkComponent:
-        row.SetComponent(target, root.FindComponent(row.Get(source).Text));
-        break;
-      default:
-        row.Set(target, row.Get(source));
-        break;
-    }
-  }
 }
 
 TReliefText* NewLabel(host::TForm& form, const std::string& name) {
@@ -101,12 +72,8 @@ TReliefText* ApplyEdit(const TEdit& edit, host::TForm& form) {
       TReliefText* source = LabelNamed(form, edit.Name);
       if (!source) return nullptr;
       TReliefText* copy = NewLabel(form, edit.Text);
-      copy->SetComponentStateFlag(host::csLoading, true);
-      copy->SetComponentStateFlag(host::csReading, true);
-      CopyStored(relief_text::ReliefTextProperties(), *source, *copy, form);
-      copy->SetComponentStateFlag(host::csReading, false);
-      static_cast<host::TComponent&>(*copy).Loaded();
-      copy->SetComponentStateFlag(host::csLoading, false);
+      // What the writer stores of the source, read into the copy as a description's values.
+      host::ApplyPropertyValues(form, *copy, host::StoredValues(*source), source->Name());
       copy->SetBounds(copy->Left() + 8, copy->Top() + 8, copy->Width(), copy->Height());
       return copy;
     }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <host/streaming/form_writer.h>
 
+#include <algorithm>
+
 #include "stream_fixture.h"
 
 namespace host {
@@ -74,6 +76,46 @@ TEST(FormWriter, WhatIsWrittenReadsBackToTheSameDescription) {
   const std::string written = WriteForm(*form);
   EXPECT_EQ(written, text);
   EXPECT_EQ(WriteForm(*testing::Load(written)), written);
+}
+
+TEST(FormWriter, StoredValuesAreAComponentsLinesAndMakeACopyOfIt) {
+  auto form = testing::Load(
+      "object Main: TProbeForm\n"
+      "  object Probe1: TProbeLabel\n"
+      "    Left = 1\n    Top = 2\n    Width = 3\n    Height = 4\n"
+      "    Probe = -7\n"
+      "    Caption = 'a'#13#10'b'\n"
+      "    Font.Color = clRed\n    Font.Height = -20\n    Font.Name = 'Serif'\n    Font.Style = [fsBold]\n"
+      "    FocusControl = Main\n"
+      "    OnClick = LabelClick\n"
+      "  end\n"
+      "end\n");
+  auto* f = static_cast<testing::TProbeForm*>(form.get());
+  const std::vector<std::string> values = StoredValues(*f->Probe1);
+  // The block's lines without their indent, ParentFont (stored once the font is set) too.
+  const std::string written = WriteForm(*f);
+  const std::size_t from = written.find("object Probe1"), to = written.find("  end\n", from);
+  std::string block;
+  for (const std::string& v : values) block += "    " + v + "\n";
+  EXPECT_EQ(written.substr(written.find('\n', from) + 1, to - written.find('\n', from) - 1), block);
+  EXPECT_EQ(values.front(), "Left = 1");
+  EXPECT_NE(std::find(values.begin(), values.end(), "Caption = 'a'#13#10'b'"), values.end());
+
+  // Applied to another label, they make it a copy: the same values, the event bound to the
+  // form's method, the reference set.
+  auto* copy = new testing::TProbeLabel(f);
+  copy->SetName("Copy");
+  copy->SetParent(f);
+  ApplyPropertyValues(*f, *copy, values, "copy");
+  EXPECT_EQ(StoredValues(*copy), values);
+  EXPECT_EQ(copy->FocusControl(), f);
+  copy->OnClick(copy);
+  EXPECT_EQ(f->Clicks, std::vector<TObject*>{copy});
+
+  TTimer unnamed(nullptr);
+  EXPECT_NO_THROW(StoredValues(unnamed)) << "a name is the block's header, not one of its values";
+  TComponent plain(nullptr);
+  EXPECT_THROW(StoredValues(plain), std::invalid_argument);
 }
 
 TEST(FormWriter, UnregisteredClassesAndUnnamedComponentsAreRefused) {
