@@ -572,6 +572,31 @@ TEST_F(Viewer, ACopyTakesEveryStoredValueButItsNameAndPlace) {
   EXPECT_EQ(Label(viewer, "lblSundial")->DirectionHighlight(), relief_text::edUp);
 }
 
+TEST(ViewNames, ANewComponentTakesItsClassNameWithoutTAndTheSmallestFreeNumber) {
+  struct TCase {
+    std::vector<std::string> Names;  // of the form's components
+    const char* ClassName;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {{}, "TReliefText", "ReliefText1"},
+      {{"ReliefText1", "ReliefText2", "ReliefText4"}, "TReliefText", "ReliefText3"},
+      {{"reliefTEXT1", "RELIEFTEXT2"}, "TReliefText", "ReliefText3"},
+      {{"ReliefText01", "ReliefText"}, "TReliefText", "ReliefText1"},
+      {{"Timer1", "ReliefText2"}, "TTimer", "Timer2"},
+      {{}, "Label", "Label1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    host::TForm form(nullptr);
+    for (const std::string& name : c.Names) (new host::TComponent(&form))->SetName(name);
+    EXPECT_EQ(relief_view::NextFreeName(form, c.ClassName), c.Expected);
+  }
+  // The demonstration form's labels are ReliefText1 to ReliefText15 and lblSundial.
+  demo::RegisterClasses();
+  EXPECT_EQ(relief_view::NextFreeName(*host::LoadForm(Slurp(FORM1_TXT), "form1.txt"), "TReliefText"), "ReliefText16");
+}
+
 TEST_F(Viewer, ClosingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
   struct TCase {
     relief_view::TSaveAnswer Answer;

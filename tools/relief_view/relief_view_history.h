@@ -34,8 +34,10 @@ struct TEdit {
 // or null when the label it names is not there (or, for ekDelete, always).
 relief_text::TReliefText* ApplyEdit(const TEdit& edit, host::TForm& form);
 
-// The first free name for a new component of the form: the class name without its T and
-// the least number from 1 that no component has (any case): "ReliefText17".
+// The name a form designer gives a new component of the form: the class name without its
+// leading T and the smallest number from 1 that no component of the form has, in any
+// letter case ("ReliefText16" on the demonstration form, whose labels are ReliefText1 to
+// ReliefText15 and lblSundial).
 std::string NextFreeName(const host::TForm& form, const std::string& className);
 
 // The edits made since the description the viewer loaded, with a position for undo and
