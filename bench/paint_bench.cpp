@@ -224,5 +224,6 @@ int main(int argc, char** argv) {
   // One form of 16,000 labels against ten forms of 1,600.
   ratio("load-16000/load-1600", "load/16000/1", "load/1600/10");
   ratio("free-16000/free-1600", "free/16000/1", "free/1600/10");
+  ratio("shaped-caption/latin-caption", "shaped-caption", "latin-caption");
   return 0;
 }

@@ -117,6 +117,7 @@ class TReliefText : public host::TCustomLabel {
   struct TLayer {
     host::TPoint Offset;
     host::TColor Colour;
+    bool Copy;  // the shadow and the highlight copy the face (TCanvas::TextCopy)
   };
   struct TGeometry;
   // The layers and the turned geometry of one paint, measured on canvas, whose font it

@@ -1,5 +1,6 @@
 #include <host/core/utf8.h>
 #include <host/graphics/glyph_run.h>
+#include <host/graphics/unicode_text.h>
 #include <host/graphics/winapi.h>
 
 #include <algorithm>
@@ -22,7 +23,8 @@ constexpr std::array<std::uint16_t, 3> kAlignmentFlags{
     DT_CENTER,  // taCenter
 };
 constexpr unsigned kFixedFormat = DT_EXPANDTABS | DT_WORDBREAK;
-// The caption as painted: at most 255 characters (code points) of it.
+// The caption as painted: at most 255 characters (code points) of it, cut where no
+// grapheme cluster is split.
 constexpr std::size_t kMaxCaptionChars = 255;
 // Joined to the caption for the measurement of the centre point.
 constexpr const char* kCentreSuffix = "   ";
@@ -60,9 +62,9 @@ TReliefText::TGeometry TReliefText::Geometry(TCanvas& canvas) const {
   const int sx = FDepthShadow * shadow.dx, sy = FDepthShadow * shadow.dy;
   const int shift = std::min({hx, sx, hy, sy, 0});
   g.Layers = {{
-      {{sx - shift, sy - shift}, FColourShadow},
-      {{hx - shift, hy - shift}, FColourHighlight},
-      {{-shift, -shift}, FFont->Color()},
+      {{sx - shift, sy - shift}, FColourShadow, true},
+      {{hx - shift, hy - shift}, FColourHighlight, true},
+      {{-shift, -shift}, FFont->Color(), false},
   }};
 
   canvas.Font()->Assign(*FFont);
@@ -70,8 +72,8 @@ TReliefText::TGeometry TReliefText::Geometry(TCanvas& canvas) const {
   if (g.Rotated) {
     RotateCanvasFont(canvas, FAngle);
     const double cosine = FAngleCos, sine = FAngleSin;
-    const std::string caption(Utf8CharPrefix(Caption(), kMaxCaptionChars));
-    const std::string joined(Utf8CharPrefix(caption + kCentreSuffix, kMaxCaptionChars));
+    const std::string caption(GraphemePrefix(Caption(), kMaxCaptionChars));
+    const std::string joined(GraphemePrefix(caption + kCentreSuffix, kMaxCaptionChars));
     g.Centre = canvas.TextWidth(joined) / 2;
     g.TextWidth = canvas.TextWidth(caption);
     g.TextHeight = canvas.TextHeight(caption);
@@ -96,8 +98,9 @@ std::array<TPoint, 4> TReliefText::BackgroundCorners(const TGeometry& g) const {
 
 // Paints the background (unless transparent), then the shadow, highlight and face layers,
 // flat through DrawText when Angle is 0, else rotated through TextOut about the centre
-// (C, C). Reads state only; the canvas is left with the label's font colour and a clear
-// brush.
+// (C, C). The shadow and highlight are drawn as copies of the face (TCanvas::TextCopy), so
+// that colour glyphs keep the relief and a PDF carries the caption's text once. Reads state
+// only; the canvas is left with the label's font colour, a clear brush and no copy.
 void TReliefText::Paint() {
   TCanvas& canvas = *Canvas();
   const TGeometry g = Geometry(canvas);
@@ -112,11 +115,12 @@ void TReliefText::Paint() {
   }
   canvas.Brush()->SetStyle(bsClear);
 
-  const std::string text(Utf8CharPrefix(Caption(), kMaxCaptionChars));
+  const std::string text(GraphemePrefix(Caption(), kMaxCaptionChars));
   const unsigned format = FlatFormat();
 
   for (const TLayer& layer : g.Layers) {
     canvas.Font()->SetColor(layer.Colour);
+    canvas.SetTextCopy(layer.Copy);
     const int ox = layer.Offset.X, oy = layer.Offset.Y;
     if (!g.Rotated) {
       TRect rect{ox, oy, FWidth + ox, FHeight + oy};
@@ -126,6 +130,7 @@ void TReliefText::Paint() {
     }
   }
 
+  canvas.SetTextCopy(false);
   if (g.Rotated) RotateCanvasFont(canvas, 0);
 }
 
@@ -144,7 +149,7 @@ TRect TReliefText::CaptionBounds() const {
     maxY = std::max(maxY, layer.Offset.Y);
   }
   if (!g.Rotated) {
-    const std::string text(Utf8CharPrefix(Caption(), kMaxCaptionChars));
+    const std::string text(GraphemePrefix(Caption(), kMaxCaptionChars));
     // Wide enough that only line breaks start new lines.
     TRect extent{0, 0, kUnwrappedWidth, 0};
     DrawText(canvas.DeviceContext(), text.data(), static_cast<int>(text.size()), &extent, FlatFormat() | DT_CALCRECT);
@@ -156,7 +161,7 @@ TRect TReliefText::CaptionBounds() const {
   // widened to the glyphs' outlines where a glyph reaches past its cell, turned about that
   // corner as the glyphs are.
   const double cosine = FAngleCos, sine = FAngleSin;
-  const std::string caption(Utf8CharPrefix(Caption(), kMaxCaptionChars));
+  const std::string caption(GraphemePrefix(Caption(), kMaxCaptionChars));
   double boxLeft = 0, boxTop = 0, boxRight = g.TextWidth, boxBottom = g.TextHeight;
   if (const HFONT font = canvas.Font()->Handle()) {
     const TInkBox ink = GlyphLineInk(*font, LayoutGlyphLine(*font, DecodeUtf8Text(caption)));

@@ -4,6 +4,7 @@
 
 #include "host/controls/win_control.h"
 #include "host/core/utf8.h"
+#include "host/graphics/unicode_text.h"
 
 namespace host {
 
@@ -45,7 +46,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TControl::SetCaption(const std::string& value) {
-  const std::string_view cut = Utf8CharPrefix(value, kMaxCaption);
+  const std::string_view cut = GraphemePrefix(value, kMaxCaption);
   if (cut == FText) return;
   FText.assign(cut);
   TextChanged();

@@ -59,7 +59,8 @@ class TControl : public TComponent {
   int ClientHeight() const { return ClientRect().Height(); }
 
   // The caption, UTF-8, at most kMaxCaption characters (code points, whatever bytes they
-  // take): a longer text is cut after its kMaxCaption-th character.
+  // take): a longer text is cut after its kMaxCaption-th character, or before it where that
+  // cut would split a grapheme cluster (a letter from its accent, an emoji sequence).
   static constexpr std::size_t kMaxCaption = 255;
   const std::string& Caption() const { return FText; }
   void SetCaption(const std::string& value);

@@ -7,6 +7,7 @@
 #include "host/core/utf8.h"
 #include "host/graphics/glyph_run.h"
 #include "host/graphics/paint_trace.h"
+#include "host/graphics/unicode_text.h"
 
 namespace host {
 
@@ -43,6 +44,7 @@ HDC TCanvas::DeviceContext() {
   dc.BrushColor = FBrush.Color();
   dc.BrushStyle = FBrush.Style();
   dc.UndrawnGlyphs = &FUndrawnGlyphs;
+  dc.TextCopy = FTextCopy;
   return &dc;
 }
 
@@ -90,7 +92,7 @@ void TCanvas::Polygon(std::span<const TPoint> points) {
 }
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
-  const std::string_view shown = Utf8CharPrefix(text, kMaxTextOut);
+  const std::string_view shown = GraphemePrefix(text, kMaxTextOut);
   if (TPaintTrace* trace = TPaintTrace::Active()) {
     TTraceRecord r;
     r.Op = opTextOut;
@@ -102,10 +104,11 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
   }
   if (!FHandle || shown.empty()) return;
   const HFONT font = FFont.Handle();
-  const TGlyphLine line = LayoutGlyphLine(*font, DecodeUtf8Text(shown));
-  std::optional<TColor> background;
-  if (FBrush.Style() == bsSolid) background = FBrush.Color();
-  FUndrawnGlyphs += DrawGlyphLine(FHandle, *font, x, y, line, FFont.Color(), background);
+  const std::u32string points = DecodeUtf8Text(shown);
+  const TGlyphLine line = LayoutGlyphLine(*font, points);
+  TGlyphPaint paint{FFont.Color(), std::nullopt, FTextCopy};
+  if (FBrush.Style() == bsSolid) paint.Background = FBrush.Color();
+  FUndrawnGlyphs += DrawGlyphLine(FHandle, *font, x, y, line, points, paint);
 }
 
 int TCanvas::TextWidth(std::string_view text) { return FFont.Handle()->TextWidth(text); }

@@ -70,6 +70,7 @@ struct TDeviceContext {
   TBrushStyle BrushStyle = bsSolid;
   // Where the text calls add up the glyphs they could not draw (see UndrawnGlyphs()).
   int* UndrawnGlyphs = nullptr;
+  bool TextCopy = false;  // see TCanvas::TextCopy
 };
 using HDC = const TDeviceContext*;
 
@@ -94,16 +95,25 @@ class TCanvas : public TPersistent {
   // The device context with the current font, font colour, pen and brush selected.
   HDC DeviceContext();
 
+  // Whether the text drawn is a copy of text drawn elsewhere, as a relief's shadow and
+  // highlight copy its face: colour glyphs (emoji) are then drawn as masks in the font
+  // colour instead of in their own colours, and outputs that carry text (PDF) carry only
+  // the text of what is not a copy. False for a new canvas.
+  bool TextCopy() const { return FTextCopy; }
+  void SetTextCopy(bool value) { FTextCopy = value; }
+
   // Fills a rectangle with the brush, no outline.
   void FillRect(const TRect& rect);
   // A closed polygon: interior with the brush (unless clear), outline with the pen.
   void Polygon(std::span<const TPoint> points);
   // One line of text, the first character cell's top-left corner at (x, y), in the font's
-  // colour; at most 255 characters; no prefix or tab handling. The cells are filled with the
-  // brush colour while the brush is solid.
+  // colour; at most 255 characters, cut where no grapheme cluster is split; no prefix or tab
+  // handling. The cells are filled with the brush colour while the brush is solid. The line
+  // runs in the direction of its first strong character and is turned as a whole.
   void TextOut(int x, int y, std::string_view text);
-  // Extent of one line of text in the canvas font, in pixels: the sum of the advances (no
-  // kerning, no prefix or tab handling) and the cell height. 0 when the font has no face.
+  // Extent of one line of text in the canvas font, in pixels: the width of its glyphs as
+  // TextOut lays them out (LayoutGlyphLine; no prefix or tab handling) and the cell height.
+  // 0 when the font has no face.
   int TextWidth(std::string_view text);
   int TextHeight(std::string_view text);
   // The longest text TextOut draws, in characters (code points).
@@ -115,6 +125,7 @@ class TCanvas : public TPersistent {
   TPen FPen;
   cairo_t* FHandle = nullptr;
   int FUndrawnGlyphs = 0;
+  bool FTextCopy = false;
   TDeviceContext FDeviceContext;
 };
 

@@ -153,11 +153,17 @@ std::shared_ptr<TFontFace> TFontFace::Open(const std::string& file, int index, c
   }
   face->FFamily = family;
   face->FFile = file;
+  face->FIndex = index;
   face->FBold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
   face->FItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  face->FColour = FT_HAS_COLOR(ft);
   face->FCell = cell;
   faces.Insert(key, face);
   return face;
+}
+
+std::shared_ptr<TFontFace> TFontFace::OpenFile(const TFaceFile& file) {
+  return Open(file.File, file.Index, file.Family, TCellProportions{});
 }
 
 std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold, bool italic) {

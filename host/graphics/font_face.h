@@ -34,6 +34,10 @@ class TFontFace {
   // face file share one face, so any number of unknown families cost one fallback face.
   static std::shared_ptr<TFontFace> Find(const std::string& family, bool bold, bool italic);
 
+  // The face of a font file, opened unless a live one exists (fallback faces come from
+  // their files so); null when FreeType cannot open it.
+  static std::shared_ptr<TFontFace> OpenFile(const TFaceFile& file);
+
   // How many family names have been matched through fontconfig so far (a name in use, or
   // asked for recently, is not matched again).
   static int MatchCount();
@@ -52,9 +56,12 @@ class TFontFace {
   cairo_font_face_t* CairoFace() const { return FCairoFace; }
   const std::string& Family() const { return FFamily; }
   const std::string& File() const { return FFile; }
+  int Index() const { return FIndex; }  // of the face within its file
   // The style of the face file itself (fontconfig may give a regular face for a bold request).
   bool Bold() const { return FBold; }
   bool Italic() const { return FItalic; }
+  // True for a face with colour glyphs (colour emoji), which draw in their own colours.
+  bool Colour() const { return FColour; }
   // Fixed cell proportions of the platform face this face stands in for, if any.
   const TCellProportions& CellProportions() const { return FCell; }
 
@@ -69,7 +76,8 @@ class TFontFace {
   mutable unsigned FMetricsEm = 0;  // the pixel size the metrics face is set to, 0 before the first
   cairo_font_face_t* FCairoFace = nullptr;
   std::string FFamily, FFile;
-  bool FBold = false, FItalic = false;
+  int FIndex = 0;
+  bool FBold = false, FItalic = false, FColour = false;
   TCellProportions FCell;
 };
 

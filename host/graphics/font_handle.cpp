@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "host/core/shared_cache.h"
+#include "host/graphics/glyph_run.h"
 
 namespace host {
 
@@ -89,6 +90,7 @@ class TFontInstance {
   TFontInstance& operator=(const TFontInstance&) = delete;
 
   TFontResource::TGlyph Glyph(char32_t codePoint);
+  std::optional<int> GlyphAdvance(std::uint32_t index);
   cairo_scaled_font_t* ScaledFont();
   // The scaled font that drawing on cr uses, under its transformation and its surface's
   // font options.
@@ -103,7 +105,11 @@ class TFontInstance {
  private:
   void DropScaledFont();
 
+  // The hinted advance of a glyph; 0 when it cannot be loaded.
+  int MeasureAdvance(FT_Face face, std::uint32_t index) const;
+
   std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
+  std::unordered_map<std::uint32_t, int> FAdvances;  // by glyph index
   cairo_scaled_font_t* FScaledFont = nullptr;
   std::list<TFontInstance*>::iterator FScaledFontUse;  // valid while FScaledFont is set
   // The fonts cairo draws this instance with, by the linear part of the transformation
@@ -251,11 +257,24 @@ TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
   TFontResource::TGlyph glyph;
   if (FT_Face face = Measurable ? Face->MetricsFaceAt(EmPixels) : nullptr) {
     glyph.Index = FT_Get_Char_Index(face, codePoint);
-    if (FT_Load_Glyph(face, glyph.Index, FT_LOAD_DEFAULT) == 0)
-      glyph.Advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
+    glyph.Advance = MeasureAdvance(face, glyph.Index);
   }
   FGlyphs.emplace(codePoint, glyph);
   return glyph;
+}
+
+std::optional<int> TFontInstance::GlyphAdvance(std::uint32_t index) {
+  if (auto it = FAdvances.find(index); it != FAdvances.end()) return it->second;
+  FT_Face face = Measurable ? Face->MetricsFaceAt(EmPixels) : nullptr;
+  if (!face) return std::nullopt;
+  const int advance = MeasureAdvance(face, index);
+  FAdvances.emplace(index, advance);
+  return advance;
+}
+
+int TFontInstance::MeasureAdvance(FT_Face face, std::uint32_t index) const {
+  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return 0;
+  return static_cast<int>((face->glyph->advance.x + 32) >> 6);
 }
 
 cairo_scaled_font_t* TFontInstance::ScaledFont() {
@@ -369,6 +388,20 @@ HFONT TFontResource::Create(const TLogFont& logFont) {
   return font;
 }
 
+HFONT TFontResource::CreateFallback(const TFontResource& primary, std::shared_ptr<TFontFace> face) {
+  if (!face) return nullptr;
+  // The key's face stays alive as long as its font does.
+  static TSharedCache<std::pair<const TFontFace*, double>, const TFontResource> fallbacks(kRecentInstances);
+  const auto key = std::make_pair(face.get(), primary.EmPixels());
+  if (HFONT live = fallbacks.Find(key)) return live;
+  std::shared_ptr<TFontResource> font(new TFontResource());
+  font->FLogFont = primary.FLogFont;
+  font->FFace = std::move(face);
+  font->FInstance = InstanceFor(font->FFace, key.second);
+  fallbacks.Insert(key, font);
+  return font;
+}
+
 int TFontResource::CreatedCount() { return gCreatedCount; }
 int TFontResource::InstanceCount() { return gInstanceCount; }
 int TFontResource::LiveInstanceCount() { return gLiveInstanceCount; }
@@ -388,6 +421,10 @@ TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {
   return FInstance ? FInstance->Glyph(codePoint) : TGlyph{};
 }
 
+std::optional<int> TFontResource::GlyphAdvance(std::uint32_t index) const {
+  return FInstance ? FInstance->GlyphAdvance(index) : std::nullopt;
+}
+
 cairo_scaled_font_t* TFontResource::ScaledFont() const { return FInstance ? FInstance->ScaledFont() : nullptr; }
 
 cairo_scaled_font_t* TFontResource::ScaledFontFor(cairo_t* cr) const {
@@ -395,10 +432,6 @@ cairo_scaled_font_t* TFontResource::ScaledFontFor(cairo_t* cr) const {
   return FInstance->ScaledFontFor(cr);
 }
 
-int TFontResource::TextWidth(std::string_view utf8) const {
-  int width = 0;
-  for (std::size_t pos = 0; pos < utf8.size();) width += Glyph(DecodeUtf8(utf8, pos)).Advance;
-  return width;
-}
+int TFontResource::TextWidth(std::string_view utf8) const { return LayoutGlyphLine(*this, DecodeUtf8Text(utf8)).Width; }
 
 }  // namespace host

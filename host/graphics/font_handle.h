@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,11 +74,15 @@ class TFontInstance;
 // a handle uses it and, besides, while it is among the 64 used most recently: after the
 // first paint of a form no paint builds one again, and a program that goes through many
 // sizes keeps only those in use and the recent ones.
-class TFontResource {
+class TFontResource : public std::enable_shared_from_this<TFontResource> {
  public:
   // Resolves the face (through the face cache) and sizes it. Never fails: a face that
   // cannot be had gives a font that measures 0 and draws nothing.
   static HFONT Create(const TLogFont& logFont);
+  // The font that draws what primary's face lacks in face, at primary's pixel size: the
+  // same logical font with another face. One per face and size while in use or among the
+  // recent ones; not counted in CreatedCount().
+  static HFONT CreateFallback(const TFontResource& primary, std::shared_ptr<TFontFace> face);
   // Handles made so far (an equal live logical font is not counted again).
   static int CreatedCount();
   // Font instances (face at a pixel size) built so far, and those alive now.
@@ -103,7 +108,8 @@ class TFontResource {
   // Text direction in radians counter-clockwise, from lfEscapement.
   double EscapementRadians() const;
 
-  // Width in pixels of one line of UTF-8 text; invalid bytes measure as U+FFFD.
+  // Width in pixels of one line of UTF-8 text as LayoutGlyphLine lays it out; invalid bytes
+  // measure as U+FFFD.
   int TextWidth(std::string_view utf8) const;
   // Hinted advance in pixels and glyph index of one code point.
   struct TGlyph {
@@ -111,6 +117,10 @@ class TFontResource {
     int Advance = 0;
   };
   TGlyph Glyph(char32_t codePoint) const;
+  // Hinted advance in pixels of a glyph of the face, as Glyph() measures it; none when the
+  // face cannot be measured at this size (a colour bitmap face), whose advances then come
+  // from its own tables.
+  std::optional<int> GlyphAdvance(std::uint32_t index) const;
   // cairo's font for drawing this font unrotated at EmPixels(); null when there is no
   // face or cairo cannot render it at that size. Owned by the font's instance and valid
   // until the next ScaledFont() of any font: set it on a cairo context, which keeps its

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "host/graphics/bidi_text.h"
 #include "host/graphics/glyph_run.h"
+#include "host/graphics/line_breaks.h"
 #include "host/graphics/paint_trace.h"
 
 namespace host {
@@ -58,17 +60,17 @@ TShownLine ResolvePrefixes(const std::u32string& line, bool prefixes) {
   return shown;
 }
 
-// Advance of text[i] with the pen at x from the line's start.
-int AdvanceAt(const TFontResource& font, char32_t c, int x, int tabWidth) {
-  if (c == U'\t' && tabWidth > 0) return (x / tabWidth + 1) * tabWidth - x;
-  return font.Glyph(c).Advance;
-}
-
-// Breaks one shown line into [begin, end) pieces no wider than maxWidth where words allow.
-std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const TFontResource& font, const std::u32string& text,
-                                                          int maxWidth, int tabWidth) {
+// Breaks one shown line into [begin, end) pieces no wider than maxWidth where words allow:
+// at blanks, and before the code points that breaks marks (BreakOpportunities). advances
+// holds each code point's share of the line's width (CodePointAdvances); a tab's depends on
+// where it starts within its piece.
+std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const std::u32string& text, const std::vector<int>& advances,
+                                                          const std::vector<bool>& breaks, int maxWidth, int tabWidth) {
   std::vector<std::pair<std::size_t, std::size_t>> pieces;
   const std::size_t n = text.size();
+  auto advanceAt = [&](std::size_t i, int x) {
+    return text[i] == U'\t' && tabWidth > 0 ? TabAdvance(x, tabWidth) : advances[i];
+  };
   std::size_t pos = 0;
   bool first = true;
   while (first || pos < n) {
@@ -82,12 +84,13 @@ std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const TFontResource& f
     while (i < n) {
       int xi = x;
       std::size_t j = i;
-      while (j < n && IsBlank(text[j])) xi += AdvanceAt(font, text[j], xi, tabWidth), ++j;
+      while (j < n && IsBlank(text[j])) xi += advanceAt(j, xi), ++j;
       if (j == n) {
         i = j;
         break;
       }
-      while (j < n && !IsBlank(text[j])) xi += AdvanceAt(font, text[j], xi, tabWidth), ++j;
+      const std::size_t word = j;
+      while (j < n && !IsBlank(text[j]) && !(j > word && breaks[j])) xi += advanceAt(j, xi), ++j;
       if (end != std::string::npos && xi > maxWidth) {
         broke = true;
         break;
@@ -160,22 +163,26 @@ std::vector<TTextLine> LayoutDrawText(const TFontResource& font, std::string_vie
   if (text.empty()) return lines;
   const bool singleLine = format & DT_SINGLELINE;
   const int tabWidth = (format & DT_EXPANDTABS) ? 8 * font.AverageCharWidth() : 0;
-  auto add = [&](std::u32string_view shown, const std::vector<bool>& marks) {
+  // The pieces of a wrapped line keep the direction of the line they come from.
+  auto add = [&](std::u32string_view shown, const std::vector<bool>& marks, TTextDirection direction) {
     TTextLine line;
     line.Text.assign(shown);
-    line.Glyphs = LayoutGlyphLine(font, shown, tabWidth, &marks);
+    line.Glyphs = LayoutGlyphLine(font, shown, tabWidth, &marks, direction);
     lines.push_back(std::move(line));
   };
   for (const std::u32string& hard : HardLines(DecodeUtf8Text(text), singleLine)) {
     const TShownLine shown = ResolvePrefixes(hard, !(format & DT_NOPREFIX));
+    const TTextDirection direction = IsRightToLeftLine(shown.Text) ? tdRightToLeft : tdLeftToRight;
     if (!(format & DT_WORDBREAK) || singleLine) {
-      add(shown.Text, shown.Underline);
+      add(shown.Text, shown.Underline, direction);
       continue;
     }
-    for (const auto& [begin, end] : WrapLine(font, shown.Text, rect.Width(), tabWidth)) {
+    const std::vector<int> advances = CodePointAdvances(font, shown.Text, tabWidth, direction);
+    const std::vector<bool> breaks = BreakOpportunities(shown.Text);
+    for (const auto& [begin, end] : WrapLine(shown.Text, advances, breaks, rect.Width(), tabWidth)) {
       const std::vector<bool> marks(shown.Underline.begin() + static_cast<std::ptrdiff_t>(begin),
                                     shown.Underline.begin() + static_cast<std::ptrdiff_t>(end));
-      add(std::u32string_view(shown.Text).substr(begin, end - begin), marks);
+      add(std::u32string_view(shown.Text).substr(begin, end - begin), marks, direction);
     }
   }
   const int lineHeight = font.CellHeight();
@@ -239,12 +246,12 @@ int DrawText(HDC dc, const char* text, int count, TRect* rect, unsigned format) 
     cairo_rectangle(cr, rect->Left, rect->Top, rect->Width(), rect->Height());
     cairo_clip(cr);
   }
-  std::optional<TColor> background;
-  if (dc->Opaque) background = dc->BackColor;
+  TGlyphPaint paint{dc->TextColor, std::nullopt, dc->TextCopy};
+  if (dc->Opaque) paint.Background = dc->BackColor;
   int undrawn = 0;
   for (const TTextLine& line : lines)
-    undrawn += DrawGlyphLine(cr, font, rect->Left + line.Origin.X, rect->Top + line.Origin.Y, line.Glyphs,
-                             dc->TextColor, background);
+    undrawn +=
+        DrawGlyphLine(cr, font, rect->Left + line.Origin.X, rect->Top + line.Origin.Y, line.Glyphs, line.Text, paint);
   if (dc->UndrawnGlyphs) *dc->UndrawnGlyphs += undrawn;
   if (clip) cairo_restore(cr);
   return height;

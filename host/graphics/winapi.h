@@ -33,12 +33,18 @@ constexpr unsigned DT_NOPREFIX = 0x0800;
 // and returns the height of the text in pixels.
 // - Lines break at CR, LF and CR LF (unless DT_SINGLELINE, when they are drawn as glyphs)
 //   and, with DT_WORDBREAK, before a word that would pass rect's right edge; the spaces at
-//   such a break are not drawn. A word wider than the line is not split.
-// - Each line is placed by DT_LEFT, DT_CENTER or DT_RIGHT; lines run from rect's top, one
-//   cell height apart (DT_VCENTER and DT_BOTTOM place a DT_SINGLELINE line).
-// - DT_EXPANDTABS: tab stops every eight average character widths from the line's start.
-// - Unless DT_NOPREFIX, an ampersand is not shown and underlines the character after it,
-//   "&&" shows one ampersand, and an ampersand at the end of a line is dropped.
+//   such a break are not drawn. A word wider than the line is not split. Besides blanks, a
+//   line may break between ideographs, kana and Hangul syllables and between Thai words
+//   (host/graphics/line_breaks.h).
+// - Each line runs in the direction of its first strong character (left to right when it
+//   has none), and the pieces of a wrapped line keep it. Lines are placed by DT_LEFT,
+//   DT_CENTER or DT_RIGHT, which name rect's edges whatever the direction; lines run from
+//   rect's top, one cell height apart (DT_VCENTER and DT_BOTTOM place a DT_SINGLELINE line).
+// - DT_EXPANDTABS: tab stops every eight average character widths from the line's start
+//   edge; the text between two tabs is ordered on its own.
+// - Unless DT_NOPREFIX, an ampersand is not shown and underlines the character after it
+//   (the glyphs of its cluster), "&&" shows one ampersand, and an ampersand at the end of a
+//   line is dropped.
 // - Output is clipped to rect unless DT_NOCLIP. DT_CALCRECT draws nothing and sets rect's
 //   right and bottom to the text's extent instead.
 // count < 0 takes text up to its NUL. An empty text has no lines and measures 0.

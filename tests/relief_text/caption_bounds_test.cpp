@@ -83,11 +83,20 @@ TEST_F(CaptionBounds, TurnedCaptionHoldsAllTheInkOfItsThreeLayers) {
     TEffectStyle Style;
     bool Opaque;
   } cases[] = {
-      {"Relief", false, 30, esRaised, false},  {"Relief", false, 90, esRaised, false},
-      {"Relief", false, 135, esSunken, false}, {"Relief", false, 200, esFlying, false},
-      {"Relief", false, 315, esShadow, false}, {"Relief", false, 45, esRaised, true},
-      {"Relief", false, 270, esFlying, true},  {"fjord f", true, 180, esRaised, false},
-      {"fjord f", true, 90, esFlying, false},  {"fjord f", true, 333, esSunken, false},
+      {"Relief", false, 30, esRaised, false},
+      {"Relief", false, 90, esRaised, false},
+      {"Relief", false, 135, esSunken, false},
+      {"Relief", false, 200, esFlying, false},
+      {"Relief", false, 315, esShadow, false},
+      {"Relief", false, 45, esRaised, true},
+      {"Relief", false, 270, esFlying, true},
+      {"fjord f", true, 180, esRaised, false},
+      {"fjord f", true, 90, esFlying, false},
+      {"fjord f", true, 333, esSunken, false},
+      // Fallback faces reach past the font's cell: their ink counts too.
+      {"中文 \U0001F600", false, 30, esRaised, false},
+      {"مرحبا بالعالم", false, 120, esSunken, false},
+      {"हिन्दी क्षत्रिय", false, 250, esFlying, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.Caption << " " << c.Angle << " " << int(c.Style)

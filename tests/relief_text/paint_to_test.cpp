@@ -42,6 +42,17 @@ const TLabelCase kCases[] = {
        l.SetDepthShadow(4);
        l.SetAngle(30);
      }},
+    // Fallback faces, right-to-left order and colour emoji.
+    {"FlatScripts",
+     [](TReliefText& l) {
+       l.SetAngle(0);
+       l.SetCaption("中文 שלום\r\nहिन्दी \U0001F600");
+     }},
+    {"TurnedScripts",
+     [](TReliefText& l) {
+       l.SetCaption("مرحبا \U0001F44D\U0001F3FD");
+       l.SetAngle(30);
+     }},
 };
 
 class PaintTo : public PaintedLabel {

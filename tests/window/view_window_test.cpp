@@ -41,6 +41,30 @@ std::string StillForm(const std::string& style, const std::string& caption) {
          "    ParentFont = False\n  end\nend\n";
 }
 
+// A still form of captions in other scripts: fallback faces, right-to-left order, shaping
+// and colour emoji, flat and turned.
+std::string ScriptsForm() {
+  const struct {
+    const char* Caption;
+    int Angle;
+  } labels[] = {{"中文标签", 0},
+                {"مرحبا بالعالم", 0},
+                {"שלום abc 123 עולם", 0},
+                {"हिन्दी क्षत्रिय", 0},
+                {"OK 😀👍🏽👨‍👩‍👧", 0},
+                {"สวัสดี שלום 中文", 30}};
+  std::string form = "object Form1: TForm\n  Left = 120\n  Top = 90\n  Width = 420\n  Height = 360\n";
+  int top = 8;
+  for (std::size_t i = 0; i < std::size(labels); ++i) {
+    form += "  object Label" + std::to_string(i + 1) + ": TReliefText\n    Left = 8\n    Top = " + std::to_string(top) +
+            "\n    Width = 400\n    Height = " + (labels[i].Angle ? "120" : "40") + "\n    Caption = '" +
+            labels[i].Caption + "'\n    Angle = " + std::to_string(labels[i].Angle) +
+            "\n    Font.Height = -27\n    Font.Name = 'Arial'\n    ParentFont = False\n  end\n";
+    top += labels[i].Angle ? 120 : 40;
+  }
+  return form + "end\n";
+}
+
 // relief-render's picture of a form file after ticks timer ticks.
 TImage Render(const std::string& form, int ticks = 0) {
   static int count = 0;
@@ -178,6 +202,12 @@ TEST_F(ViewWindow, TheDemonstrationFormShowsAsRenderedAndItsSundialTurns) {
   EXPECT_GE(ShowsOneOf(ticks, 5s), 0) << "the window shows no tick's render; see " << Dir;
   const TImage before = Screenshot(Window);
   EXPECT_TRUE(WaitUntil([&] { return !(Screenshot(Window) == before); }, 3s)) << "the sundial did not turn in 3 s";
+  EXPECT_EQ(View->Stderr(), "");
+}
+
+TEST_F(ViewWindow, CaptionsInOtherScriptsShowAsRendered) {
+  Start(ScriptsForm());
+  EXPECT_EQ(ShowsOneOf({Render(Path)}, 5s), 0) << "the window does not show relief-render's picture; see " << Dir;
   EXPECT_EQ(View->Stderr(), "");
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// Fallback faces: what draws the characters that a font's own face lacks. For each family
+// and style, fontconfig sorts the installed faces once by how well they match it
+// (FcFontSort, trimmed to the faces that add coverage), and a character is drawn in the
+// first face of that order that covers it. Emoji ask for the colour-emoji faces first, and
+// Chinese, Japanese and Korean characters are sorted for their language, so that
+// ideographs take their regional forms. The first use loads fontconfig's configuration;
+// text that the font's own face covers never gets here. Safe from any thread: an order is
+// immutable once made, and the faces it opens are shared.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+class TFontFace;
+
+class TFallbackFaces {
+ public:
+  // The order for a face's family and style; language is empty or a fontconfig language
+  // ("ja", "ko", "zh-cn", "zh-tw").
+  static std::shared_ptr<const TFallbackFaces> For(const TFontFace& primary, const std::string& language);
+  // The order that puts colour-emoji faces first (fontconfig's "emoji" family).
+  static std::shared_ptr<const TFallbackFaces> Emoji();
+  // How many orders fontconfig has sorted so far.
+  static int SortCount();
+
+  ~TFallbackFaces();
+  TFallbackFaces(const TFallbackFaces&) = delete;
+  TFallbackFaces& operator=(const TFallbackFaces&) = delete;
+
+  // The first face of the order that covers every code point of points that is not drawn
+  // as nothing (IsDefaultIgnorable); null when none does or the face cannot be opened.
+  std::shared_ptr<TFontFace> Covering(std::u32string_view points) const;
+  // The same for one code point, remembered: the faces of a script are found once.
+  std::shared_ptr<TFontFace> Covering(char32_t point) const;
+
+ private:
+  struct TEntries;
+  explicit TFallbackFaces(std::unique_ptr<TEntries> entries);
+  static std::unique_ptr<TEntries> Sort(const std::string& family, bool bold, bool italic, const std::string& language);
+  std::unique_ptr<TEntries> FEntries;
+};
+
+// The language whose regional forms the Chinese, Japanese and Korean characters of a line
+// take: Japanese when the line holds kana, Korean when it holds Hangul, otherwise the
+// locale's language when that is one of the three, else Simplified Chinese.
+std::string CjkLanguage(std::u32string_view line);
+
+}  // namespace host
