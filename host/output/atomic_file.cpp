@@ -78,9 +78,21 @@ bool MayGive(const TProcessRights& rights, uid_t ownUid, uid_t uid, gid_t gid) {
   return std::find(groups.begin(), groups.end(), gid) != groups.end();
 }
 
+// Whether a link may be followed: not one that another user planted in a folder anyone may
+// write and only owners may delete from (/tmp), unless that user owns the folder. This is
+// the kernel's rule for protected symbolic links, kept whatever the system sets, since the
+// links are read here and the kernel never follows them.
+bool MayFollow(const std::string& link, const struct stat& linkStat) {
+  if (linkStat.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+  return !shared || linkStat.st_uid == folder.st_uid;
+}
+
 // The file a write to path makes or replaces: path with its symbolic links followed, also
 // a link that names no file yet (the file it names is made). Returns false with errno set
-// when a link cannot be read or the links do not end.
+// when a link cannot be read or may not be followed, or the links do not end.
 bool FollowLinks(const std::string& path, std::string& target) {
   target = path;
   for (int hops = 0;; ++hops) {
@@ -89,6 +101,10 @@ bool FollowLinks(const std::string& path, std::string& target) {
     if (!S_ISLNK(st.st_mode)) return true;
     if (hops == kMaxLinks) {
       errno = ELOOP;
+      return false;
+    }
+    if (!MayFollow(target, st)) {
+      errno = EACCES;
       return false;
     }
     std::vector<char> buffer(PATH_MAX + 1);

@@ -15,8 +15,10 @@
 //
 // A target that exists and is not a regular file (a terminal, a pipe, /dev/null) is
 // written in place, as there is no file to replace. A symbolic link stays a link: the file
-// it names is replaced, or made when there is none yet. A new file gets the mode of any new
-// file (0666 less the umask).
+// it names is replaced, or made when there is none yet; a link another user owns in a
+// shared sticky folder (/tmp) is not followed unless that user owns the folder, as the
+// kernel's protected links are not. A new file gets the mode of any new file (0666 less the
+// umask).
 
 #include <sys/types.h>
 

@@ -239,6 +239,32 @@ TEST_F(AtomicFile, ALinkStaysALinkAndTheFileItNamesIsMadeWhenThereIsNone) {
             (std::set<std::string>{"sub", "dangling", "made.txt", "first", "chained", "lost", "loop-a", "loop-b"}));
 }
 
+TEST_F(AtomicFile, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  // A folder anyone may write and only owners delete from, as /tmp: a link owned by another
+  // user there could send the write anywhere, so it is refused; one's own link is followed.
+  const std::string shared = Dir + "/shared";
+  ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+  ASSERT_EQ(symlink("../aimed.txt", (shared + "/own").c_str()), 0);
+  std::string error;
+  EXPECT_TRUE(WriteFileAtomically(shared + "/own", "mine", error)) << error;
+  EXPECT_EQ(Slurp(Dir + "/aimed.txt"), "mine");
+  if (geteuid() != 0) return;  // only root can make a link another user owns
+  ASSERT_EQ(AsNobody([&] { return symlink("../planted.txt", (shared + "/planted").c_str()) == 0; }), 0);
+  for (const char* target : {"planted.txt", "aimed.txt"}) {  // to a file to make, and to one there
+    SCOPED_TRACE(target);
+    ASSERT_EQ(unlink((shared + "/planted").c_str()), 0);
+    ASSERT_EQ(
+        AsNobody([&] { return symlink((std::string("../") + target).c_str(), (shared + "/planted").c_str()) == 0; }),
+        0);
+    EXPECT_FALSE(WriteFileAtomically(shared + "/planted", "root's", error));
+    EXPECT_EQ(error, shared + "/planted: cannot write: Permission denied");
+  }
+  EXPECT_EQ(Slurp(Dir + "/aimed.txt"), "mine");
+  EXPECT_EQ(Names(), (std::set<std::string>{"shared", "aimed.txt"}));
+}
+
 TEST(SameOutputFile, PathsAreOneFileByWhatTheyResolveTo) {
   const std::string dir = test_support::MakeScratchFolder("same-output");
   ASSERT_FALSE(dir.empty());
