@@ -61,7 +61,7 @@ std::unique_ptr<TFallbackFaces::TEntries> TFallbackFaces::Sort(const std::string
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  entries->Set = FcFontSort(nullptr, pattern, FcTrue, nullptr, &result);
+  entries->Set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
   ++gSortCount;
   if (!entries->Set) return entries;

@@ -1,8 +1,9 @@
 #pragma once
 // Fallback faces: what draws the characters that a font's own face lacks. For each family
 // and style, fontconfig sorts the installed faces once by how well they match it
-// (FcFontSort, trimmed to the faces that add coverage), and a character is drawn in the
-// first face of that order that covers it. Emoji ask for the colour-emoji faces first, and
+// (FcFontSort, untrimmed: trimming costs more than it saves, as the face found for each
+// character is remembered), and a character is drawn in the first face of that order that
+// covers it. Emoji ask for the colour-emoji faces first, and
 // Chinese, Japanese and Korean characters are sorted for their language, so that
 // ideographs take their regional forms. The first use loads fontconfig's configuration;
 // text that the font's own face covers never gets here. Safe from any thread: an order is
