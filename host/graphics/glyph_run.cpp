@@ -191,6 +191,7 @@ class TClusterRanges {
 };
 
 // Shows glyphs[0, count) with the text of their clusters, for surfaces that keep text.
+// FIXME: cairo 1.16 writes colour glyphs (emoji) into a PDF as images, which carry no text.
 // The glyphs are cut into runs whose clusters go one way (a right-to-left run's go back);
 // a run whose clusters do not cover one stretch of text is shown without text.
 void ShowWithText(cairo_t* cr, const TGlyphLine& line, std::u32string_view text, const TClusterRanges& ranges,
