@@ -87,10 +87,15 @@ TImage Draw(int width, int height, const std::function<void(cairo_t*)>& paint) {
   return image;
 }
 
-// The status bar as relief-view paints it, width pixels wide.
-TImage StatusBar(const std::string& text, int width, relief_view::TStatusKind kind = relief_view::skInfo) {
-  return Draw(width, relief_view::StatusBarHeight(text, width),
-              [&](cairo_t* cr) { relief_view::PaintStatusBar(cr, 0, width, text, kind); });
+// The pixels per inch relief-view draws at on the tests' display, which sets no Xft.dpi.
+constexpr int kDisplayPixelsPerInch = host::kDefaultPixelsPerInch;
+
+// The status bar as relief-view paints it, width pixels wide, for a screen of
+// pixelsPerInch.
+TImage StatusBar(const std::string& text, int width, relief_view::TStatusKind kind = relief_view::skInfo,
+                 int pixelsPerInch = kDisplayPixelsPerInch) {
+  return Draw(width, relief_view::StatusBarHeight(text, width, pixelsPerInch),
+              [&](cairo_t* cr) { relief_view::PaintStatusBar(cr, 0, width, text, kind, pixelsPerInch); });
 }
 
 // A picture with the key table painted over it, as relief-view shows it over the form.
@@ -102,7 +107,7 @@ TImage WithKeyTable(const TImage& form) {
     cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
     cairo_surface_destroy(picture);
-    relief_view::PaintKeyTable(cr, host::TRect{0, 0, form.Width, form.Height});
+    relief_view::PaintKeyTable(cr, host::TRect{0, 0, form.Width, form.Height}, kDisplayPixelsPerInch);
   });
 }
 
@@ -237,7 +242,7 @@ TEST_F(ViewWindow, ABrokenSaveKeepsThePictureAndTheStatusBarShowsTheErrorInFull)
   PutByRename(Path, "object Form1: TForm\n  Left = 120\n  Top = \nend\n");
   // The path is longer than the bar is wide: the error wraps, its line and column kept.
   const std::string error = Path + ":4:1: expected a value after '='";
-  ASSERT_GT(relief_view::WrapStatus(error, good.Width).size(), 1u);
+  ASSERT_GT(relief_view::WrapStatus(error, good.Width, kDisplayPixelsPerInch).size(), 1u);
   EXPECT_TRUE(StatusShows(StatusBar(error, good.Width, relief_view::skError), good.Height)) << "see " << Dir;
   EXPECT_EQ(Screenshot(Window).Crop({0, 0, good.Width, good.Height}), good) << "the last good form stays";
   EXPECT_EQ(Title(Window), "relief-view \u2014 form.txt");

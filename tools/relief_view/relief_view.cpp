@@ -208,7 +208,7 @@ void TViewer::Replace(TLoaded loaded) {
   FForm = std::move(loaded.Form);
   FKeeper = std::move(loaded.Keeper);
   if (!Selected()) FSelectedName.clear();
-  FBandHeight = StatusBarHeight(StatusText(), FForm->ClientWidth());
+  FBandHeight = StatusBarHeight(StatusText(), FForm->ClientWidth(), FScreenPixelsPerInch);
   FForm->SetDesigner(this);
   // A form that took a window over shows at once; the first one when the loop starts.
   if (FForm->Showing())
@@ -588,14 +588,15 @@ void TViewer::PaintOverlay(cairo_t* cr) {
       cairo_restore(cr);
     }
   }
-  if (FHelpShown) PaintKeyTable(cr, client);
-  if (FBandHeight > 0) PaintStatusBar(cr, client.Bottom, client.Width(), StatusText(), StatusKind(), StatusCaret());
+  if (FHelpShown) PaintKeyTable(cr, client, FScreenPixelsPerInch);
+  if (FBandHeight > 0)
+    PaintStatusBar(cr, client.Bottom, client.Width(), StatusText(), StatusKind(), FScreenPixelsPerInch, StatusCaret());
 }
 
 void TViewer::Refresh() {
   if (!FForm) return;
   if (FForm->Backend()) FForm->Backend()->SetCaption(Title());
-  const int height = StatusBarHeight(StatusText(), FForm->ClientWidth());
+  const int height = StatusBarHeight(StatusText(), FForm->ClientWidth(), FScreenPixelsPerInch);
   if (height != FBandHeight) {
     FBandHeight = height;
     FForm->DesignerChanged();

@@ -11,8 +11,6 @@
 namespace relief_view {
 namespace {
 
-constexpr int kPadX = 4;  // left and right of the text
-constexpr int kPadY = 3;  // above and below it
 constexpr int kStatusPoints = 9;
 constexpr host::TColor kBarColour = 0xF0F0F0;
 constexpr host::TColor kRuleColour = 0xA0A0A0;
@@ -20,11 +18,27 @@ constexpr host::TColor kErrorColour = 0x0000A0;  // dark red, as TColor is BGR
 constexpr host::TColor kPanelColour = 0xE1FFFF;  // pale yellow
 constexpr host::TColor kKeyColour = 0x800000;    // navy
 
-// A canvas in the viewer's font, drawing glyphs only.
+// The measures of the bar and the table, in pixels at a screen's pixels per inch: each is
+// its size at 96 grown in proportion, rounded, and at least 1.
+struct TMeasures {
+  explicit TMeasures(int pixelsPerInch)
+      : PixelsPerInch(pixelsPerInch > 0 ? pixelsPerInch : host::kDefaultPixelsPerInch) {}
+  int Scaled(int pixelsAt96) const {
+    return std::max(1, (pixelsAt96 * PixelsPerInch + host::kDefaultPixelsPerInch / 2) / host::kDefaultPixelsPerInch);
+  }
+  int PixelsPerInch;
+  int PadX = Scaled(4);  // left and right of the text
+  int PadY = Scaled(3);  // above and below it
+  int Line = Scaled(1);  // the rule, the panel's border and the text cursor
+};
+
+// A canvas in the viewer's font at points and the screen's pixels per inch, drawing
+// glyphs only.
 struct TViewerCanvas {
   host::TCanvas Canvas;
-  explicit TViewerCanvas(int points, cairo_t* cr = nullptr) {
+  TViewerCanvas(int points, const TMeasures& measures, cairo_t* cr = nullptr) {
     Canvas.Font()->SetName("Liberation Sans");
+    Canvas.Font()->SetPixelsPerInch(measures.PixelsPerInch);
     Canvas.Font()->SetSize(points);
     Canvas.Font()->SetColor(host::clBlack);
     Canvas.Brush()->SetStyle(host::bsClear);
@@ -41,8 +55,8 @@ void Fill(cairo_t* cr, const host::TRect& r, host::TColor colour) {
   cairo_fill(cr);
 }
 
-std::vector<TStatusLine> Wrap(TViewerCanvas& canvas, const std::string& text, int width) {
-  const int avail = std::max(1, width - 2 * kPadX);
+std::vector<TStatusLine> Wrap(TViewerCanvas& canvas, const TMeasures& m, const std::string& text, int width) {
+  const int avail = std::max(1, width - 2 * m.PadX);
   std::vector<TStatusLine> lines;
   std::size_t pos = 0;
   for (;;) {
@@ -74,52 +88,57 @@ std::vector<TStatusLine> Wrap(TViewerCanvas& canvas, const std::string& text, in
 
 }  // namespace
 
-std::vector<TStatusLine> WrapStatus(const std::string& text, int width) {
-  TViewerCanvas canvas(kStatusPoints);
-  return Wrap(canvas, text, width);
+std::vector<TStatusLine> WrapStatus(const std::string& text, int width, int pixelsPerInch) {
+  const TMeasures m(pixelsPerInch);
+  TViewerCanvas canvas(kStatusPoints, m);
+  return Wrap(canvas, m, text, width);
 }
 
-int StatusBarHeight(const std::string& text, int width) {
-  TViewerCanvas canvas(kStatusPoints);
-  return 1 + 2 * kPadY + static_cast<int>(Wrap(canvas, text, width).size()) * canvas.LineHeight();
+int StatusBarHeight(const std::string& text, int width, int pixelsPerInch) {
+  const TMeasures m(pixelsPerInch);
+  TViewerCanvas canvas(kStatusPoints, m);
+  return m.Line + 2 * m.PadY + static_cast<int>(Wrap(canvas, m, text, width).size()) * canvas.LineHeight();
 }
 
-void PaintStatusBar(cairo_t* cr, int top, int width, const std::string& text, TStatusKind kind,
+void PaintStatusBar(cairo_t* cr, int top, int width, const std::string& text, TStatusKind kind, int pixelsPerInch,
                     std::optional<std::size_t> caret) {
-  TViewerCanvas canvas(kStatusPoints, cr);
-  const std::vector<TStatusLine> lines = Wrap(canvas, text, width);
+  const TMeasures m(pixelsPerInch);
+  TViewerCanvas canvas(kStatusPoints, m, cr);
+  const std::vector<TStatusLine> lines = Wrap(canvas, m, text, width);
   const int lineHeight = canvas.LineHeight();
-  const int height = 1 + 2 * kPadY + static_cast<int>(lines.size()) * lineHeight;
+  const int height = m.Line + 2 * m.PadY + static_cast<int>(lines.size()) * lineHeight;
   Fill(cr, host::TRect{0, top, width, top + height}, kBarColour);
-  Fill(cr, host::TRect{0, top, width, top + 1}, kRuleColour);
+  Fill(cr, host::TRect{0, top, width, top + m.Line}, kRuleColour);
   canvas.Canvas.Font()->SetColor(kind == skError ? kErrorColour : host::clBlack);
   const std::string_view all(text);
+  const int textTop = top + m.Line + m.PadY;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int y = top + 1 + kPadY + static_cast<int>(i) * lineHeight;
-    canvas.Canvas.TextOut(kPadX, y, all.substr(lines[i].Start, lines[i].End - lines[i].Start));
+    const int y = textTop + static_cast<int>(i) * lineHeight;
+    canvas.Canvas.TextOut(m.PadX, y, all.substr(lines[i].Start, lines[i].End - lines[i].Start));
   }
   if (!caret) return;
   // On the last line that holds the offset (a break's end and the next line's start).
   for (std::size_t i = lines.size(); i-- > 0;) {
     if (*caret < lines[i].Start || *caret > lines[i].End) continue;
-    const int x = kPadX + canvas.Width(all.substr(lines[i].Start, *caret - lines[i].Start));
-    const int y = top + 1 + kPadY + static_cast<int>(i) * lineHeight;
-    Fill(cr, host::TRect{x, y, x + 1, y + lineHeight}, host::clBlack);
+    const int x = m.PadX + canvas.Width(all.substr(lines[i].Start, *caret - lines[i].Start));
+    const int y = textTop + static_cast<int>(i) * lineHeight;
+    Fill(cr, host::TRect{x, y, x + m.Line, y + lineHeight}, host::clBlack);
     break;
   }
 }
 
-void PaintKeyTable(cairo_t* cr, const host::TRect& area) {
+void PaintKeyTable(cairo_t* cr, const host::TRect& area, int pixelsPerInch) {
   std::vector<const TKeyBinding*> lines;
   for (const TKeyBinding& b : KeyBindings())
     if (b.LineKeys) lines.push_back(&b);
   const char* title = "Keys (any key closes this)";
-  constexpr int kGap = 12, kColumnGap = 18;
+  const TMeasures m(pixelsPerInch);
+  const int pad = m.PadX, gap = m.Scaled(12), columnGap = m.Scaled(18);
   // The largest of 9, 8 and 7 points whose columns fit the width.
   for (int points = kStatusPoints;; --points) {
-    TViewerCanvas canvas(points, cr);
+    TViewerCanvas canvas(points, m, cr);
     const int lineHeight = canvas.LineHeight();
-    const int rowsPerColumn = std::max(1, (area.Height() - 2 * kPadX - 2 * lineHeight) / lineHeight);
+    const int rowsPerColumn = std::max(1, (area.Height() - 2 * pad - 2 * lineHeight) / lineHeight);
     const std::size_t columns =
         (lines.size() + static_cast<std::size_t>(rowsPerColumn) - 1) / static_cast<std::size_t>(rowsPerColumn);
     std::vector<int> keysWidth(columns, 0), helpWidth(columns, 0);
@@ -128,28 +147,29 @@ void PaintKeyTable(cairo_t* cr, const host::TRect& area) {
       keysWidth[c] = std::max(keysWidth[c], canvas.Width(lines[i]->LineKeys));
       helpWidth[c] = std::max(helpWidth[c], canvas.Width(lines[i]->LineHelp));
     }
-    int total = 2 * kPadX + static_cast<int>(columns - 1) * kColumnGap;
-    for (std::size_t c = 0; c < columns; ++c) total += keysWidth[c] + kGap + helpWidth[c];
+    int total = 2 * pad + static_cast<int>(columns - 1) * columnGap;
+    for (std::size_t c = 0; c < columns; ++c) total += keysWidth[c] + gap + helpWidth[c];
     if (total > area.Width() && points > 7) continue;
 
     Fill(cr, area, kPanelColour);
     host::SetSourceColor(cr, kRuleColour);
-    cairo_set_line_width(cr, 1);
-    cairo_rectangle(cr, area.Left + 0.5, area.Top + 0.5, area.Width() - 1, area.Height() - 1);
+    const double half = m.Line / 2.0;
+    cairo_set_line_width(cr, m.Line);
+    cairo_rectangle(cr, area.Left + half, area.Top + half, area.Width() - m.Line, area.Height() - m.Line);
     cairo_stroke(cr);
-    canvas.Canvas.TextOut(area.Left + kPadX, area.Top + kPadX, title);
-    int x = area.Left + kPadX;
+    canvas.Canvas.TextOut(area.Left + pad, area.Top + pad, title);
+    int x = area.Left + pad;
     for (std::size_t c = 0; c < columns; ++c) {
       for (std::size_t r = 0; r < static_cast<std::size_t>(rowsPerColumn); ++r) {
         const std::size_t i = c * static_cast<std::size_t>(rowsPerColumn) + r;
         if (i >= lines.size()) break;
-        const int y = area.Top + kPadX + (2 + static_cast<int>(r)) * lineHeight;
+        const int y = area.Top + pad + (2 + static_cast<int>(r)) * lineHeight;
         canvas.Canvas.Font()->SetColor(kKeyColour);
         canvas.Canvas.TextOut(x, y, lines[i]->LineKeys);
         canvas.Canvas.Font()->SetColor(host::clBlack);
-        canvas.Canvas.TextOut(x + keysWidth[c] + kGap, y, lines[i]->LineHelp);
+        canvas.Canvas.TextOut(x + keysWidth[c] + gap, y, lines[i]->LineHelp);
       }
-      x += keysWidth[c] + kGap + helpWidth[c] + kColumnGap;
+      x += keysWidth[c] + gap + helpWidth[c] + columnGap;
     }
     return;
   }
