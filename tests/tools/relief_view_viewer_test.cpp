@@ -597,6 +597,153 @@ TEST(ViewNames, ANewComponentTakesItsClassNameWithoutTAndTheSmallestFreeNumber) 
   EXPECT_EQ(relief_view::NextFreeName(*host::LoadForm(Slurp(FORM1_TXT), "form1.txt"), "TReliefText"), "ReliefText16");
 }
 
+// On a screen the form is scaled for, every key that places or sizes a label works in the
+// file's units, so that what the window shows is what saving writes and loading shows
+// again: nothing moves when the file is saved.
+TEST_F(Viewer, OnADenseScreenALabelIsSavedWhereItWasShown) {
+  struct TCase {
+    const char* What;
+    std::function<void(TViewer&)> Keys;
+  };
+  auto pointAt = [](TViewer& v, int x, int y) {
+    host::TMouseMessage move;
+    move.Kind = host::mmMove;
+    move.X = x;
+    move.Y = y;
+    v.Form()->MouseMessage(move);
+  };
+  const TCase cases[] = {
+      {"n at the pointer", [&](TViewer& v) { pointAt(v, 101, 77), Char(v, 'n'); }},
+      {"n, then moved and resized",
+       [&](TViewer& v) {
+         pointAt(v, 333, 211);
+         Char(v, 'n');
+         Down(v, host::VK_RIGHT);
+         Down(v, host::VK_DOWN, host::ssShift);
+         Down(v, host::VK_LEFT, host::ssCtrl);
+       }},
+      {"arrows and Shift+arrows",
+       [&](TViewer& v) {
+         v.Select(Label(v, "ReliefText7"));
+         for (auto [key, shift] :
+              {std::pair{host::VK_RIGHT, 0}, {host::VK_DOWN, int{host::ssShift}}, {host::VK_LEFT, 0}, {host::VK_UP, 0}})
+           Down(v, key, static_cast<host::TShiftState>(shift));
+       }},
+      {"Ctrl+arrows and Ctrl+Shift+arrows",
+       [&](TViewer& v) {
+         v.Select(Label(v, "ReliefText7"));
+         Down(v, host::VK_RIGHT, host::ssCtrl);
+         Down(v, host::VK_DOWN, host::ssCtrl | host::ssShift);
+         Down(v, host::VK_UP, host::ssCtrl);
+       }},
+      {"Ctrl+D", [&](TViewer& v) { v.Select(Label(v, "ReliefText3")), Down(v, 'D', host::ssCtrl); }},
+      {"r and f", [&](TViewer& v) { v.Select(Label(v, "ReliefText13")), Char(v, 'r'), Char(v, 'f'); }},
+      {"undone and redone",
+       [&](TViewer& v) {
+         pointAt(v, 60, 250);
+         Char(v, 'n');
+         Down(v, host::VK_RIGHT, host::ssShift);
+         Down(v, 'Z', host::ssCtrl);
+         Down(v, 'Z', host::ssCtrl);
+         Down(v, 'Y', host::ssCtrl);
+       }},
+  };
+  const std::string original = Slurp(FORM1_TXT);
+  for (const int designed : {96, 120}) {
+    std::string text = original;
+    text.replace(text.find("PixelsPerInch = 96"), 18, "PixelsPerInch = " + std::to_string(designed));
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.What) + ", designed at " + std::to_string(designed));
+      WriteFile(Path, text);
+      TViewer viewer(Path, 192);
+      ASSERT_TRUE(viewer.Open());
+      c.Keys(viewer);
+      ASSERT_GT(viewer.Unsaved(), 0u);
+      const std::string shown = DumpState(*viewer.Form());
+      ASSERT_TRUE(viewer.Save()) << viewer.StatusText();
+      EXPECT_EQ(DumpState(*viewer.Form()), shown) << "the form loaded from the saved file";
+    }
+  }
+}
+
+TEST_F(Viewer, OnADenseScreenAStepIsOneOfTheFilesPixelsAndANewLabelLandsAtThePointer) {
+  TViewer viewer(Path, 192);
+  ASSERT_TRUE(viewer.Open());
+  TReliefText* label = Label(viewer, "ReliefText7");
+  ASSERT_EQ(label->Left(), 2 * 155) << "the demonstration form doubles at 192";
+  viewer.Select(label);
+  const struct {
+    std::uint16_t Key;
+    host::TShiftState Shift;
+    host::TRect Expected;  // on the screen: twice the file's
+  } steps[] = {
+      {host::VK_RIGHT, 0, {312, 176, 496, 238}},
+      {host::VK_DOWN, host::ssShift, {312, 192, 496, 254}},
+      {host::VK_RIGHT, host::ssCtrl, {312, 192, 498, 254}},
+      {host::VK_UP, host::ssCtrl | host::ssShift, {312, 192, 498, 238}},
+  };
+  for (const auto& step : steps) {
+    Down(viewer, step.Key, step.Shift);
+    EXPECT_EQ(viewer.Selected()->BoundsRect(), step.Expected);
+  }
+  Down(viewer, 'D', host::ssCtrl);
+  EXPECT_EQ(viewer.Selected()->BoundsRect(), (host::TRect{328, 208, 514, 254})) << "8 of the file's pixels";
+
+  // A new label lands on the file's pixel under the pointer: within a screen pixel of it.
+  for (const host::TPoint at : {host::TPoint{101, 77}, host::TPoint{0, 0}, host::TPoint{757, 507}}) {
+    SCOPED_TRACE(std::to_string(at.X) + "," + std::to_string(at.Y));
+    host::TMouseMessage move;
+    move.Kind = host::mmMove;
+    move.X = at.X;
+    move.Y = at.Y;
+    viewer.Form()->MouseMessage(move);
+    Char(viewer, 'n');
+    EXPECT_LE(std::abs(viewer.Selected()->Left() - at.X), 1);
+    EXPECT_LE(std::abs(viewer.Selected()->Top() - at.Y), 1);
+    EXPECT_EQ(viewer.Selected()->Left() % 2, 0);
+    // Its font is the file's, scaled in points as loading scales it (-27, 20 points, is
+    // 40 points at 96 pixels per inch: -53).
+    const int designed = TReliefText(nullptr).Font()->Height();
+    EXPECT_EQ(viewer.Selected()->Font()->Height(),
+              host::TFont::PointsToHeight(2 * host::TFont::HeightToPoints(designed, 96), 96));
+  }
+}
+
+TEST_F(Viewer, AChangeTheFileCannotHoldIsRefusedAndSaysWhy) {
+  // Positions are 16-bit: 32767 is the last a file holds, and on a screen of twice the
+  // pixels per inch 16383 is the last it shows.
+  struct TCase {
+    int ScreenPixelsPerInch;
+    int Left;
+  };
+  const std::string original = Slurp(FORM1_TXT);
+  for (const TCase c : {TCase{96, 32767}, TCase{192, 16383}}) {
+    SCOPED_TRACE(c.ScreenPixelsPerInch);
+    std::string text = original;
+    text.replace(text.find("    Left = 155\n", text.find("object ReliefText7")), 15,
+                 "    Left = " + std::to_string(c.Left) + "\n");
+    WriteFile(Path, text);
+    TStderrCapture err;
+    TViewer viewer(Path, c.ScreenPixelsPerInch);
+    ASSERT_TRUE(viewer.Open());
+    TReliefText* label = Label(viewer, "ReliefText7");
+    const int left = label->Left();
+    viewer.Select(label);
+    Down(viewer, host::VK_RIGHT);
+    EXPECT_EQ(viewer.Selected()->Left(), left);
+    EXPECT_EQ(viewer.Unsaved(), 0u);
+    EXPECT_EQ(viewer.StatusText().rfind("not changed: ", 0), 0u) << viewer.StatusText();
+    EXPECT_NE(viewer.StatusText().find("Left"), std::string::npos) << viewer.StatusText();
+    EXPECT_EQ(viewer.StatusKind(), relief_view::skError);
+    // The next change that fits is made, and the reason goes.
+    Down(viewer, host::VK_LEFT);
+    EXPECT_EQ(viewer.Selected()->Left(), left - c.ScreenPixelsPerInch / 96);
+    EXPECT_EQ(viewer.StatusText().rfind("ReliefText7: ", 0), 0u) << viewer.StatusText();
+    ASSERT_TRUE(viewer.Save()) << viewer.StatusText();
+    EXPECT_NE(Slurp(Path).find("Left = " + std::to_string(c.Left - 1) + "\n"), std::string::npos);
+  }
+}
+
 TEST_F(Viewer, ClosingWithUnsavedChangesAsksAndEachAnswerDoesWhatItSays) {
   struct TCase {
     relief_view::TSaveAnswer Answer;

@@ -65,12 +65,25 @@ std::string ScriptsForm() {
   return form + "end\n";
 }
 
-// relief-render's picture of a form file after ticks timer ticks.
-TImage Render(const std::string& form, int ticks = 0) {
+// A still form stored with its pixels per inch and text height, so that its layout scales
+// with the screen (at 192 pixels per inch, twice as large).
+std::string ScalingForm() {
+  return "object Form1: TForm\n  Left = 120\n  Top = 90\n  Width = 320\n  Height = 150\n  Caption = 'Scaling'\n"
+         "  Font.Height = -13\n  Font.Name = 'System'\n  PixelsPerInch = 96\n  TextHeight = 16\n"
+         "  object Label1: TReliefText\n    Left = 12\n    Top = 20\n    Width = 220\n    Height = 40\n"
+         "    Caption = 'Raised'\n    Font.Height = -27\n    Font.Name = 'Times New Roman'\n"
+         "    Font.Style = [fsBold]\n    ParentFont = False\n  end\nend\n";
+}
+
+// relief-render's picture of a form file after ticks timer ticks, for a screen of
+// pixelsPerInch.
+TImage Render(const std::string& form, int ticks = 0, int pixelsPerInch = host::kDefaultPixelsPerInch) {
   static int count = 0;
   const std::string path = ScratchDir() + "/view-render-" + std::to_string(++count) + ".png";
   int status = 0;
-  Shell(std::string(RELIEF_RENDER) + " '" + form + "' --ticks " + std::to_string(ticks) + " -o " + path, &status);
+  Shell(std::string(RELIEF_RENDER) + " '" + form + "' --ticks " + std::to_string(ticks) + " --ppi " +
+            std::to_string(pixelsPerInch) + " -o " + path,
+        &status);
   EXPECT_EQ(status, 0) << "relief-render failed on " << form;
   return TImage::LoadPng(path);
 }
@@ -372,6 +385,44 @@ TEST_F(ViewWindow, FitAfterTurningShowsTheWholeTurnedCaption) {
   // Saved, the window closes without a question.
   Key("ctrl+s");
   EXPECT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt"; }, 5s)) << Title(Window);
+}
+
+TEST_F(ViewWindow, OnADenseDesktopTheBarIsDrawnForItAndWhatIsShownIsWhatIsSaved) {
+  ASSERT_TRUE(TDisplay::OwnsDisplay()) << "sets the display's resources: runs only on the tests' own Xvfb";
+  // The desktop asks for 192 pixels per inch the way desktops do, through Xft.dpi.
+  struct TDenseDesktop {
+    TDenseDesktop() { Shell("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi: 192'"); }
+    ~TDenseDesktop() { Shell("xprop -root -remove RESOURCE_MANAGER"); }
+  } dense;
+  constexpr int kPixelsPerInch = 192;
+  Start(ScalingForm());
+  const TImage render = Render(Path, 0, kPixelsPerInch);
+  ASSERT_EQ(render.Width, 2 * 312) << "the form doubles";
+  ASSERT_EQ(ShowsOneOf({render}, 5s), 0) << "see " << Dir;
+  EXPECT_TRUE(StatusShows(StatusBar("? for keys", render.Width, relief_view::skInfo, kPixelsPerInch), render.Height))
+      << "the bar is drawn for 192 pixels per inch; see " << Dir;
+
+  // The file's label moved and grown, and a new label at the pointer moved, in file pixels.
+  ClickAt(100, 60);
+  Key("Right shift+Down ctrl+Right");
+  Shell("xdotool mousemove --window " + std::to_string(Window) + " 300 200");
+  Key("n Right Escape");
+  ASSERT_TRUE(StatusShows(StatusBar("? for keys", render.Width, relief_view::skInfo, kPixelsPerInch), render.Height))
+      << "see " << Dir;
+  ASSERT_EQ(Title(Window), "relief-view \u2014 form.txt *");
+  const TImage shown = Screenshot(Window).Crop({0, 0, render.Width, render.Height});
+  Key("ctrl+s");
+  ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt"; }, 5s)) << Title(Window);
+  const std::string saved = Slurp(Path);
+  EXPECT_NE(saved.find("    Left = 13\n    Top = 28\n    Width = 221\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("object ReliefText1: TReliefText\n    Left = 151\n    Top = 100\n"), std::string::npos) << saved;
+  // What the window showed before the save is what the saved file draws on this screen.
+  const TImage savedRender = Render(Path, 0, kPixelsPerInch);
+  EXPECT_EQ(shown, savedRender) << "see " << Dir;
+  if (!(shown == savedRender)) {
+    shown.SavePng(Dir + "/shown.png");
+    savedRender.SavePng(Dir + "/saved.png");
+  }
 }
 
 TEST_F(ViewWindow, AnUnknownHandlerIsReportedOnceAndTheFormStillShows) {

@@ -10,6 +10,7 @@
 #include <relief_text/relief_text_properties.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
@@ -83,6 +84,28 @@ constexpr TEditKey kEditKeys[] = {
 };
 
 std::string EditPrefix(const std::string& name) { return "Caption of " + name + ": "; }
+
+// Gives every label of form the bounds and the font height of its namesake in shown (the
+// same form as saving writes it and loading reads it for this screen).
+void FollowLayout(host::TForm& form, const host::TForm& shown) {
+  for (int i = 0; i < form.ComponentCount(); ++i) {
+    auto* label = dynamic_cast<TReliefText*>(form.Components(i));
+    const auto* model = label ? dynamic_cast<const TReliefText*>(shown.FindComponent(label->Name())) : nullptr;
+    if (!model) continue;
+    if (!label->ParentFont() && label->Font()->Height() != model->Font()->Height())
+      label->Font()->SetHeight(model->Font()->Height());
+    const host::TRect b = model->BoundsRect();
+    label->SetBounds(b.Left, b.Top, b.Width(), b.Height());
+  }
+}
+
+// value * numerator / denominator, rounded; value itself when denominator is not positive.
+int Rescale(int value, int numerator, int denominator) {
+  if (denominator <= 0) return value;
+  return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
+}
+
+void IgnoreUnknownHandler(const std::string&) {}
 
 }  // namespace
 
@@ -226,10 +249,29 @@ void TViewer::ShowLoaded(TLoaded loaded, const std::string& text) {
   Replace(std::move(loaded));
 }
 
+std::unique_ptr<host::TForm> TViewer::Designed(const TEdit* edit) const {
+  host::TFormReadOptions asDesigned;
+  asDesigned.PixelsPerInch = 0;
+  // Reported when the form shown was loaded; a reason not to save, which Save() checks.
+  asDesigned.OnUnknownHandler = IgnoreUnknownHandler;
+  std::unique_ptr<host::TForm> form = host::LoadForm(FBase, FPath, asDesigned);
+  for (const TEdit& step : FHistory.Done()) ApplyEdit(step, *form);
+  if (edit) ApplyEdit(*edit, *form);
+  return form;
+}
+
+std::unique_ptr<host::TForm> TViewer::AsShown(const host::TForm& designed) const {
+  host::TFormReadOptions options;
+  options.PixelsPerInch = FScreenPixelsPerInch;
+  options.OnUnknownHandler = IgnoreUnknownHandler;
+  return host::LoadForm(host::WriteForm(designed), FPath, options);
+}
+
 void TViewer::Rebuild() {
   try {
     TLoaded loaded = LoadText(FBase);
     for (const TEdit& edit : FHistory.Done()) ApplyEdit(edit, *loaded.Form);
+    FollowLayout(*loaded.Form, *AsShown(*Designed()));
     Replace(std::move(loaded));
   } catch (const std::exception& e) {
     ShowError(FPath + ": " + e.what());
@@ -239,7 +281,13 @@ void TViewer::Rebuild() {
 void TViewer::ShowError(const std::string& message) {
   Report(message);
   FError = message;
+  FRefused = false;
   Refresh();
+}
+
+void TViewer::Refuse(const std::string& reason) {
+  ShowError("not changed: " + reason);
+  FRefused = true;
 }
 
 bool TViewer::Save() {
@@ -262,14 +310,8 @@ bool TViewer::Save() {
                                " holds changes that are not loaded; Ctrl+R loads them, or save it from the editor");
     }
     error.clear();
-    // A fresh copy never runs: only the description and the changes are in it. It is read
-    // at the pixels per inch it was designed for, not scaled to this screen, so the file
-    // keeps its own units.
-    host::TFormReadOptions asDesigned;
-    asDesigned.PixelsPerInch = 0;
-    std::unique_ptr<host::TForm> copy = host::LoadForm(FBase, FPath, asDesigned);
-    for (const TEdit& edit : FHistory.Done()) ApplyEdit(edit, *copy);
-    text = host::WriteForm(*copy);
+    // Only the description and the changes are written, in the file's own units.
+    text = host::WriteForm(*Designed());
   } catch (const std::exception& e) {
     error = e.what();
   }
@@ -305,13 +347,31 @@ void TViewer::Redo() {
   if (FEditor || !FHistory.CanRedo() || !FForm) return;
   const TEdit& edit = FHistory.Redo();
   ApplyEdit(edit, *FForm);
+  try {
+    FollowLayout(*FForm, *AsShown(*Designed()));
+  } catch (const std::exception& e) {
+    ShowError(FPath + ": " + e.what());
+  }
   FForm->Update();
   PresentAll();
   Refresh();
 }
 
 void TViewer::Do(const TEdit& edit) {
+  std::unique_ptr<host::TForm> shown;
+  try {
+    shown = AsShown(*Designed(&edit));
+  } catch (const std::exception& e) {
+    // A place or size beyond what the file, or the form scaled to this screen, can hold.
+    Refuse(e.what());
+    return;
+  }
+  if (FRefused) {
+    FError.clear();
+    FRefused = false;
+  }
   TReliefText* label = ApplyEdit(edit, *FForm);
+  FollowLayout(*FForm, *shown);
   FHistory.Add(edit);
   if (edit.Kind == ekNewLabel || edit.Kind == ekDuplicate) Select(label);
   if (edit.Kind == ekDelete) FSelectedName.clear();
@@ -474,7 +534,18 @@ void TViewer::SelectStep(int by) {
 }
 
 void TViewer::AddLabel() {
-  Do(TEdit{ekNewLabel, "", nullptr, NextFreeName(*FForm, "TReliefText"), FPointer.X, FPointer.Y});
+  // The pointer's place in the file's units: the client area as designed over its size on
+  // this screen.
+  host::TPoint at = FPointer;
+  try {
+    const std::unique_ptr<host::TForm> designed = Designed();
+    at = host::TPoint{Rescale(FPointer.X, designed->ClientWidth(), FForm->ClientWidth()),
+                      Rescale(FPointer.Y, designed->ClientHeight(), FForm->ClientHeight())};
+  } catch (const std::exception& e) {
+    Refuse(e.what());
+    return;
+  }
+  Do(TEdit{ekNewLabel, "", nullptr, NextFreeName(*FForm, "TReliefText"), at.X, at.Y});
   if (TReliefText* label = Selected()) PresentFrame(SelectionFrame(*label));
 }
 

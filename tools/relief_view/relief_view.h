@@ -11,7 +11,12 @@
 // before it, and saving writes that description with every step replayed on a fresh copy
 // read as designed (not scaled to the screen): what the form's timers do while it runs is
 // not design and is not written, and the file keeps its own units. The saved file is then
-// shown, as any change of the file is; saving keeps the history. Saving refuses while the
+// shown, as any change of the file is; saving keeps the history. The keys work in the
+// file's units: a change is made on the form shown through the setters and on the form as
+// designed, and every label shown then takes its place, size and font height from the
+// designed form written and read again for this screen, so that saving moves nothing (on
+// a screen the form is scaled for, a step of one file pixel is as many screen pixels as
+// the scale). A change the file cannot hold is refused. Saving refuses while the
 // file holds anything the viewer has not loaded (an edit that fails to load, in whatever
 // way, or one that came while changes were unsaved), which it would otherwise overwrite.
 //
@@ -112,10 +117,22 @@ class TViewer final : public host::TFormDesigner {
   void Replace(TLoaded loaded);
   // Shows text, just read from the file, as the new start of the history.
   void ShowLoaded(TLoaded loaded, const std::string& text);
+  // The form as the file would hold it after the history's steps and then edit, when
+  // given: the description last loaded, read as designed (not scaled to this screen), with
+  // the steps replayed. It never runs. Throws what reading, a step or writing throws.
+  std::unique_ptr<host::TForm> Designed(const TEdit* edit = nullptr) const;
+  // A designed form written as saving writes it and read again for this screen: what the
+  // window shows once the file is saved and loaded.
+  std::unique_ptr<host::TForm> AsShown(const host::TForm& designed) const;
   // The description last loaded with the history's steps, in place of the form shown.
   void Rebuild();
   void ShowError(const std::string& message);
-  // Makes a change: applies it to the form shown and records it.
+  // A change that cannot be made: the reason in the status bar, until the next change.
+  void Refuse(const std::string& reason);
+  // Makes a change: applies it to the form shown, where every label then takes the place,
+  // size and font height that saving and loading again give it (on a screen the form is
+  // scaled for, the file's units decide them), and records it. A change whose form cannot
+  // be written and read back is refused.
   void Do(const TEdit& edit);
   void Shape(const TKeyBinding& binding);
   void SelectStep(int by);
@@ -143,6 +160,7 @@ class TViewer final : public host::TFormDesigner {
   THistory FHistory;
   std::string FSelectedName;  // empty: no selection
   std::string FError;         // the last load or save error, until the next good one
+  bool FRefused = false;      // FError is a refused change's, until the next change
   // The caption being edited: the editor, and the caption as it was.
   std::optional<TCaptionEditor> FEditor;
   std::string FEditName, FEditOriginal;

@@ -27,7 +27,7 @@ struct TEdit {
   std::string Name;
   const TKeyBinding* Binding = nullptr;  // ekShape
   std::string Text;
-  int X = 0, Y = 0;  // ekNewLabel, in the form's client pixels
+  int X = 0, Y = 0;  // ekNewLabel, in the client pixels of the form it is applied to
 };
 
 // Applies an edit to form. Returns the label it leaves selected (the changed or new one),

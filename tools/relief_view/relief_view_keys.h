@@ -7,6 +7,12 @@
 // Shaping rows change the selected label only through its setters, so every coupling rule
 // of the label applies as it does in code: a depth or direction key makes the style
 // esCustom, a scheme key sets the colours, AsButton on forces esRaised.
+//
+// Places and sizes are in file pixels: the form's pixels as its file holds them, at the
+// pixels per inch it was designed for. The viewer applies the rows to the form as designed
+// and shows the result as loading scales it, so on a screen the form is scaled for a step
+// of one file pixel is as many screen pixels as the scale (2 at 192 pixels per inch for a
+// form designed at 96), and every place shown is one the file can hold.
 
 #include <host/controls/key_message.h>
 #include <relief_text/relief_text.h>
@@ -23,7 +29,7 @@ enum TKeyCommand : std::uint8_t {
   kcEditCaption,     // edit the selected label's caption in place
   kcNewLabel,        // a new label at the pointer
   kcDelete,          // remove the selected label
-  kcDuplicate,       // a copy of the selected label, 8 pixels down and right
+  kcDuplicate,       // a copy of the selected label, 8 file pixels down and right
   kcUndo,            // undo the last change
   kcRedo,            // redo the last change undone
   kcSave,            // write the form back to its file
