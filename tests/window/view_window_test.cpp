@@ -12,6 +12,8 @@
 #include <tools/relief_view/relief_view_status.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -150,14 +152,17 @@ class ViewWindow : public ::testing::Test {
     EXPECT_EQ(View->Wait(20s), std::optional<int>(0)) << View->Stderr();
   }
 
-  // Writes text as NAME in a fresh folder, starts relief-view on it and waits for its
-  // window's first frame.
-  void Start(const std::string& text, const std::string& name = "form.txt") {
+  // Writes text as NAME in a fresh folder and starts relief-view on it.
+  void Launch(const std::string& text, const std::string& name = "form.txt") {
     Dir = ScratchDir() + "/view-" + std::to_string(++Runs);
     std::filesystem::create_directories(Dir);
     Path = Dir + "/" + name;
     std::ofstream(Path, std::ios::binary) << text;
     View = std::make_unique<TChild>(RELIEF_VIEW, std::vector<std::string>{}, std::vector<std::string>{Path});
+  }
+  // Launches relief-view and waits for its window's first frame.
+  void Start(const std::string& text, const std::string& name = "form.txt") {
+    Launch(text, name);
     Window = FindWindow(View->Pid(), "relief-view \u2014 " + name, 20s);
     ASSERT_NE(Window, 0u) << "no window within 20 s; stderr: " << View->Stderr();
     ASSERT_TRUE(WaitUntil(
@@ -423,6 +428,87 @@ TEST_F(ViewWindow, OnADenseDesktopTheBarIsDrawnForItAndWhatIsShownIsWhatIsSaved)
     shown.SavePng(Dir + "/shown.png");
     savedRender.SavePng(Dir + "/saved.png");
   }
+}
+
+// SIGTERM and SIGINT end relief-view promptly whenever they come, by the signal itself,
+// without asking and without saving: during start-up, asleep in poll(), between the
+// sundial's ticks, with a change unsaved, and while the question about it is open (whose
+// box runs a loop of its own, which once kept the program waiting for an answer).
+TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
+  // A test run in the background of a script inherits SIGINT ignored, which relief-view
+  // keeps ignored as such a job should: its children here get both at their defaults.
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
+  }
+  constexpr auto kBound = 5s;
+  struct TMoment {
+    const char* What;
+    std::function<void()> Reach;
+    bool Asks = false;  // the question is open
+  };
+  const TMoment moments[] = {
+      {"at exec", [&] { Launch(StillForm("", "Raised")); }},
+      {"20 ms into start-up",
+       [&] {
+         Launch(StillForm("", "Raised"));
+         std::this_thread::sleep_for(20ms);
+       }},
+      {"150 ms into start-up",
+       [&] {
+         Launch(StillForm("", "Raised"));
+         std::this_thread::sleep_for(150ms);
+       }},
+      {"asleep in poll() on a still form",
+       [&] {
+         Start(StillForm("", "Raised"));
+         std::this_thread::sleep_for(300ms);
+       }},
+      {"with the sundial turning",
+       [&] {
+         Start(Slurp(FORM1_TXT), "form1.txt");
+         std::this_thread::sleep_for(700ms);
+       }},
+      {"with a change unsaved",
+       [&] {
+         Start(StillForm("", "Raised"));
+         ClickAt(40, 35);
+         Key("e");
+         ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt *"; }, 5s));
+       }},
+      {"with the question open",
+       [&] {
+         Start(StillForm("", "Raised"));
+         ClickAt(40, 35);
+         Key("e");
+         ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt *"; }, 5s));
+         Shell("wmctrl -i -c " + WindowId(Window));
+         ASSERT_NE(FindWindowByName("relief-view", 10s), 0u) << "no question asked";
+       },
+       true},
+  };
+  std::string times;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (const TMoment& m : moments) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + ", " + m.What);
+      m.Reach();
+      if (HasFatalFailure()) return;
+      const std::string text = Slurp(Path);
+      const auto sent = std::chrono::steady_clock::now();
+      kill(View->Pid(), signal);
+      EXPECT_EQ(View->Wait(kBound), std::optional<int>(128 + signal)) << View->Stderr();
+      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+      times += std::string(" ") + (signal == SIGTERM ? "TERM" : "INT") + " " + m.What + ": " +
+               std::to_string(took.count()) + " ms;";
+      EXPECT_EQ(Slurp(Path), text) << "nothing saved";
+      if (m.Asks) {
+        EXPECT_TRUE(WaitUntil([] { return FindWindowByName("relief-view", 0ms) == 0; }, 5s)) << "the box stays";
+      }
+    }
+  }
+  RecordProperty("exit_times", times);
+  std::printf("from the signal to the exit seen (polled every 20 ms):%s\n", times.c_str());
 }
 
 TEST_F(ViewWindow, AnUnknownHandlerIsReportedOnceAndTheFormStillShows) {

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "tools/relief_view/relief_view_file.h"
+#include "tools/relief_view/relief_view_signals.h"
 
 namespace relief_view {
 namespace {
@@ -619,10 +620,13 @@ bool TViewer::CloseQuery() {
   if (FEditor) CommitEdit();
   if (!HasUnsaved()) return true;
   const std::string question = "Save changes to " + FName + "?";
-  const TSaveAnswer answer =
-      FAskSave
-          ? FAskSave(question)
-          : static_cast<TSaveAnswer>(host::Application->Ask(question, {"Save", "Discard", "Cancel"}, saSave, saCancel));
+  const TSaveAnswer answer = [&] {
+    // The box runs a loop of its own: a signal while it is open ends the program at once.
+    const TQuitSignals::TModal modal;
+    return FAskSave ? FAskSave(question)
+                    : static_cast<TSaveAnswer>(
+                          host::Application->Ask(question, {"Save", "Discard", "Cancel"}, saSave, saCancel));
+  }();
   switch (answer) {
     case saSave:
       return Save();

@@ -2,7 +2,8 @@
 // it changes on disk, and shapes its labels with the keys (relief_view_keys.h); Ctrl+S
 // writes it back. Exit codes: 0 when the window is closed, 2 for a bad command line or a
 // FORM that cannot be read or loaded at start, 1 when the window system or the file watch
-// cannot be had. Each with one line on standard error.
+// cannot be had. Each with one line on standard error. SIGTERM and SIGINT end it by the
+// signal, without asking (relief_view_signals.h).
 
 #include <demo/form1.h>
 #include <host/core/message_text.h>
@@ -16,6 +17,7 @@
 #include "tools/relief_view/relief_view.h"
 #include "tools/relief_view/relief_view_file.h"
 #include "tools/relief_view/relief_view_keys.h"
+#include "tools/relief_view/relief_view_signals.h"
 
 namespace {
 
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(unreadable).c_str());
     return 2;
   }
+  // Before SDL starts, which then leaves the signals to us.
+  relief_view::TQuitSignals signals;
   // The demonstration form's class, with its Timer1Timer, and the label's classes.
   demo::RegisterClasses();
   using host::Application;
@@ -62,11 +66,18 @@ int main(int argc, char** argv) {
     const int watch = Application->WatchDescriptor(watcher.Descriptor(), [&] {
       if (watcher.Changed()) viewer.Reload();
     });
+    const int quit = Application->WatchDescriptor(signals.Descriptor(), [&] {
+      if (signals.Take()) Application->Terminate();
+    });
+    signals.SetLoopTakesThem(true);
     Application->Run();
+    signals.SetLoopTakesThem(false);
+    Application->UnwatchDescriptor(quit);
     Application->UnwatchDescriptor(watch);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(error.what()).c_str());
     return 1;
   }
+  relief_view::TQuitSignals::EndIfReceived();
   return 0;
 }
