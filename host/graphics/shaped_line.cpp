@@ -311,11 +311,11 @@ TGlyphLine LayOut(const TFontResource& font, std::u32string_view text, int tabWi
 // in every layer and at every paint, and measures it besides. A layout does not depend on
 // the font's escapement, and underlines are marked on a copy. Direct-mapped by a hash of the
 // request; a slot is valid while the face it was laid out in is alive (so a new face at a
-// freed one's address never matches).
+// freed one's address never matches). One per thread, so that threads painting at once
+// never wait for each other here.
 class TLineCache {
  public:
   bool Find(const TFontResource& font, std::u32string_view text, int tabWidth, bool rightToLeft, TGlyphLine& line) {
-    const std::lock_guard lock(FMutex);
     const TSlot& slot = SlotFor(font, text, tabWidth, rightToLeft);
     if (slot.FaceAddress != font.Face().get() || slot.Face.expired() || slot.Em != font.EmPixels() ||
         slot.TabWidth != tabWidth || slot.RightToLeft != rightToLeft || slot.Text != text)
@@ -325,7 +325,6 @@ class TLineCache {
   }
   void Insert(const TFontResource& font, std::u32string_view text, int tabWidth, bool rightToLeft,
               const TGlyphLine& line) {
-    const std::lock_guard lock(FMutex);
     TSlot& slot = SlotFor(font, text, tabWidth, rightToLeft);
     slot.Face = font.Face();
     slot.FaceAddress = font.Face().get();
@@ -354,14 +353,12 @@ class TLineCache {
       hash ^= v + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
     return FSlots[hash % FSlots.size()];
   }
-  std::mutex FMutex;
   std::array<TSlot, 256> FSlots;
 };
 
 TLineCache& LineCache() {
-  // Never destroyed: text may be laid out while static objects are destroyed at exit.
-  static auto* cache = new TLineCache;
-  return *cache;
+  thread_local TLineCache cache;
+  return cache;
 }
 
 }  // namespace

@@ -195,11 +195,11 @@ struct TThreadBuffer {
 };
 
 // Recent results by font, request and text: a label shapes the same caption in every layer
-// and paint. Direct-mapped by a hash of the request.
+// and paint. Direct-mapped by a hash of the request; one per thread, so that threads
+// painting at once never wait for each other here.
 class TShapeCache {
  public:
   bool Find(std::uint64_t serial, const TShapeRequest& r, std::vector<TShapedGlyph>& glyphs) {
-    const std::lock_guard lock(FMutex);
     const TSlot& slot = FSlots[Hash(serial, r) % FSlots.size()];
     if (slot.Serial != serial || slot.RightToLeft != r.RightToLeft || slot.Script != r.Script ||
         slot.Plain != r.Plain || slot.Language != r.Language || slot.Text != r.Text)
@@ -208,7 +208,6 @@ class TShapeCache {
     return true;
   }
   void Insert(std::uint64_t serial, const TShapeRequest& r, const std::vector<TShapedGlyph>& glyphs) {
-    const std::lock_guard lock(FMutex);
     TSlot& slot = FSlots[Hash(serial, r) % FSlots.size()];
     slot.Serial = serial;
     slot.RightToLeft = r.RightToLeft;
@@ -236,13 +235,12 @@ class TShapeCache {
     std::u32string Text;
     std::vector<TShapedGlyph> Glyphs;
   };
-  std::mutex FMutex;
   std::array<TSlot, 512> FSlots;
 };
 
 TShapeCache& ShapeCache() {
-  static auto* cache = new TShapeCache;
-  return *cache;
+  thread_local TShapeCache cache;
+  return cache;
 }
 
 }  // namespace
