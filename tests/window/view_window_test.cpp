@@ -443,56 +443,45 @@ TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
     if (current.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
   }
   constexpr auto kBound = 5s;
-  struct TMoment {
+  enum TStage { sLaunched, sShown, sChanged, sAsking };
+  const struct TMoment {
     const char* What;
-    std::function<void()> Reach;
-    bool Asks = false;  // the question is open
+    TStage Stage;  // how far the program is when the signal comes
+    std::chrono::milliseconds After;
+    bool Demo = false;  // the demonstration form, whose sundial turns; else a still one
+  } moments[] = {
+      {"at exec", sLaunched, 0ms},
+      {"20 ms into start-up", sLaunched, 20ms},
+      {"150 ms into start-up", sLaunched, 150ms},
+      {"asleep in poll() on a still form", sShown, 300ms},
+      {"with the sundial turning", sShown, 700ms, true},
+      {"with a change unsaved", sChanged, 0ms},
+      {"with the question open", sAsking, 0ms},
   };
-  const TMoment moments[] = {
-      {"at exec", [&] { Launch(StillForm("", "Raised")); }},
-      {"20 ms into start-up",
-       [&] {
-         Launch(StillForm("", "Raised"));
-         std::this_thread::sleep_for(20ms);
-       }},
-      {"150 ms into start-up",
-       [&] {
-         Launch(StillForm("", "Raised"));
-         std::this_thread::sleep_for(150ms);
-       }},
-      {"asleep in poll() on a still form",
-       [&] {
-         Start(StillForm("", "Raised"));
-         std::this_thread::sleep_for(300ms);
-       }},
-      {"with the sundial turning",
-       [&] {
-         Start(Slurp(FORM1_TXT), "form1.txt");
-         std::this_thread::sleep_for(700ms);
-       }},
-      {"with a change unsaved",
-       [&] {
-         Start(StillForm("", "Raised"));
-         ClickAt(40, 35);
-         Key("e");
-         ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt *"; }, 5s));
-       }},
-      {"with the question open",
-       [&] {
-         Start(StillForm("", "Raised"));
-         ClickAt(40, 35);
-         Key("e");
-         ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt *"; }, 5s));
-         Shell("wmctrl -i -c " + WindowId(Window));
-         ASSERT_NE(FindWindowByName("relief-view", 10s), 0u) << "no question asked";
-       },
-       true},
+  auto reach = [&](const TMoment& m) {
+    const std::string text = m.Demo ? Slurp(FORM1_TXT) : StillForm("", "Raised");
+    const std::string name = m.Demo ? "form1.txt" : "form.txt";
+    if (m.Stage == sLaunched) {
+      Launch(text, name);
+    } else {
+      Start(text, name);
+    }
+    if (m.Stage >= sChanged) {
+      ClickAt(40, 35);
+      Key("e");
+      ASSERT_TRUE(WaitUntil([&] { return Title(Window) == "relief-view \u2014 form.txt *"; }, 5s));
+    }
+    if (m.Stage == sAsking) {
+      Shell("wmctrl -i -c " + WindowId(Window));
+      ASSERT_NE(FindWindowByName("relief-view", 10s), 0u) << "no question asked";
+    }
+    std::this_thread::sleep_for(m.After);
   };
   std::string times;
   for (const int signal : {SIGTERM, SIGINT}) {
     for (const TMoment& m : moments) {
       SCOPED_TRACE(std::string(strsignal(signal)) + ", " + m.What);
-      m.Reach();
+      reach(m);
       if (HasFatalFailure()) return;
       const std::string text = Slurp(Path);
       const auto sent = std::chrono::steady_clock::now();
@@ -502,7 +491,7 @@ TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
       times += std::string(" ") + (signal == SIGTERM ? "TERM" : "INT") + " " + m.What + ": " +
                std::to_string(took.count()) + " ms;";
       EXPECT_EQ(Slurp(Path), text) << "nothing saved";
-      if (m.Asks) {
+      if (m.Stage == sAsking) {
         EXPECT_TRUE(WaitUntil([] { return FindWindowByName("relief-view", 0ms) == 0; }, 5s)) << "the box stays";
       }
     }
