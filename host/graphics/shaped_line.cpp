@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "host/core/hash.h"
 #include "host/core/notes.h"
 #include "host/graphics/bidi_text.h"
 #include "host/graphics/font_fallback.h"
@@ -346,11 +347,10 @@ class TLineCache {
     TGlyphLine Line;
   };
   TSlot& SlotFor(const TFontResource& font, std::u32string_view text, int tabWidth, bool rightToLeft) {
-    std::size_t hash = std::hash<std::u32string_view>{}(text);
-    for (const std::size_t v :
-         {reinterpret_cast<std::size_t>(font.Face().get()), static_cast<std::size_t>(font.EmPixels() * 64),
-          static_cast<std::size_t>(tabWidth), static_cast<std::size_t>(rightToLeft)})
-      hash ^= v + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    const std::size_t hash =
+        HashCombine(std::hash<std::u32string_view>{}(text),
+                    {reinterpret_cast<std::size_t>(font.Face().get()), static_cast<std::size_t>(font.EmPixels() * 64),
+                     static_cast<std::size_t>(tabWidth), static_cast<std::size_t>(rightToLeft)});
     return FSlots[hash % FSlots.size()];
   }
   std::array<TSlot, 256> FSlots;

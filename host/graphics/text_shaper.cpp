@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "host/core/hash.h"
 #include "host/core/shared_cache.h"
 #include "host/graphics/font_face.h"
 #include "host/graphics/shared_library.h"
@@ -220,12 +221,10 @@ class TShapeCache {
 
  private:
   static std::size_t Hash(std::uint64_t serial, const TShapeRequest& r) {
-    std::size_t hash = std::hash<std::u32string_view>{}(r.Text);
-    for (const std::size_t v : {static_cast<std::size_t>(serial), static_cast<std::size_t>(r.Script),
-                                static_cast<std::size_t>(r.RightToLeft) * 2 + static_cast<std::size_t>(r.Plain),
-                                std::hash<std::string_view>{}(r.Language)})
-      hash ^= v + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    return hash;
+    return HashCombine(std::hash<std::u32string_view>{}(r.Text),
+                       {static_cast<std::size_t>(serial), static_cast<std::size_t>(r.Script),
+                        static_cast<std::size_t>(r.RightToLeft) * 2 + static_cast<std::size_t>(r.Plain),
+                        std::hash<std::string_view>{}(r.Language)});
   }
   struct TSlot {
     std::uint64_t Serial = 0;  // 0: empty; fonts count from 1

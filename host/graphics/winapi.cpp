@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/hash.h"
 #include "host/graphics/bidi_text.h"
 #include "host/graphics/glyph_run.h"
 #include "host/graphics/line_breaks.h"
@@ -119,10 +120,9 @@ class TLayoutCache {
  public:
   const std::vector<TTextLine>& Lines(const HFONT& font, std::string_view text, int width, int height,
                                       unsigned format) {
-    std::size_t hash = std::hash<std::string_view>{}(text);
-    for (const std::size_t v : {reinterpret_cast<std::size_t>(font.get()), static_cast<std::size_t>(width),
-                                static_cast<std::size_t>(height), static_cast<std::size_t>(format)})
-      hash ^= v + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    const std::size_t hash = HashCombine(std::hash<std::string_view>{}(text),
+                                         {reinterpret_cast<std::size_t>(font.get()), static_cast<std::size_t>(width),
+                                          static_cast<std::size_t>(height), static_cast<std::size_t>(format)});
     TSlot& slot = FSlots[hash % FSlots.size()];
     const bool hit = slot.FontAddress == font.get() && !slot.Font.expired() && slot.Width == width &&
                      slot.Height == height && slot.Format == format && slot.Text == text;
