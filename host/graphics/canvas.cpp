@@ -34,7 +34,8 @@ HDC TCanvas::DeviceContext() {
   TDeviceContext& dc = FDeviceContext;
   dc.Canvas = this;
   dc.Cairo = FHandle;
-  dc.Font = FFont.Handle();
+  // Handles are shared by every thread's fonts: copy one only when it changed.
+  if (const HFONT& font = FFont.Handle(); dc.Font != font) dc.Font = font;
   dc.TextColor = FFont.Color();
   dc.Opaque = FBrush.Style() == bsSolid;
   dc.BackColor = FBrush.Color();
@@ -103,7 +104,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
     trace->Add(this, std::move(r));
   }
   if (!FHandle || shown.empty()) return;
-  const HFONT font = FFont.Handle();
+  const HFONT& font = FFont.Handle();
   const std::u32string points = DecodeUtf8Text(shown);
   const TGlyphLine line = LayoutGlyphLine(*font, points);
   TGlyphPaint paint{FFont.Color(), std::nullopt, FTextCopy};

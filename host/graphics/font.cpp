@@ -72,7 +72,7 @@ TLogFont TFont::MakeLogFont() const {
   return lf;
 }
 
-HFONT TFont::Handle() const {
+const HFONT& TFont::Handle() const {
   if (!FHandle) FHandle = TFontResource::Create(MakeLogFont());
   return FHandle;
 }

@@ -56,7 +56,7 @@ class TFont : public TPersistent {
   void SetPitch(TFontPitch value);
 
   // The font's handle, created from the properties on first use.
-  HFONT Handle() const;
+  const HFONT& Handle() const;
   // Takes over a handle: the properties follow its logical font, and the old handle is
   // freed once no font holds it.
   void SetHandle(HFONT value);

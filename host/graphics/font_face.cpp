@@ -1,16 +1,18 @@
 #include "host/graphics/font_face.h"
 
-#include "host/graphics/liberation_faces.h"
-
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+
+#include "host/graphics/liberation_faces.h"
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <mutex>
 #include <set>
 #include <tuple>
 
@@ -59,6 +61,28 @@ FT_Library Library() {
   return library;
 }
 
+// Held while a face of the library is opened or closed, which FreeType does not allow
+// two threads to do at once. Never destroyed: faces may still close while static objects
+// are destroyed at exit.
+std::mutex& LibraryLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+// A face of the file, or null.
+FT_Face NewFace(const std::string& file, int index) {
+  FT_Library library = Library();
+  if (!library) return nullptr;
+  std::lock_guard lock(LibraryLock());
+  FT_Face face = nullptr;
+  return FT_New_Face(library, file.c_str(), index, &face) == 0 ? face : nullptr;
+}
+
+void DoneFace(FT_Face face) {
+  std::lock_guard lock(LibraryLock());
+  FT_Done_Face(face);
+}
+
 // The best match for a family (file, face index, family name): fontconfig's, except that
 // the mapped Liberation faces come straight from their files, so a form that uses only
 // them never loads fontconfig's system configuration.
@@ -71,8 +95,16 @@ bool Match(const std::string& family, bool bold, bool italic, std::string& file,
   return true;
 }
 
-int gMatchCount = 0;
-int gOpenCount = 0;
+std::atomic<int> gMatchCount = 0;
+std::atomic<int> gOpenCount = 0;
+
+// True the first time a family is reported, so that each note is given once.
+bool FirstReport(const std::string& what) {
+  static std::mutex lock;
+  static std::set<std::string> reported;
+  std::lock_guard hold(lock);
+  return reported.insert(what).second;
+}
 
 }  // namespace
 
@@ -107,27 +139,30 @@ std::string SubstituteFamily(const std::string& family) {
 }
 
 TFontFace::~TFontFace() {
-  if (FMetricsFace) FT_Done_Face(FMetricsFace);
+  if (FMetricsFace) DoneFace(FMetricsFace);
   // The FreeType face goes with the cairo face, which may outlive this object in cairo's caches.
   if (FCairoFace)
     cairo_font_face_destroy(FCairoFace);
   else if (FFace)
-    FT_Done_Face(FFace);
+    DoneFace(FFace);
 }
 
-FT_Face TFontFace::MetricsFaceAt(double emPixels) const {
-  if (!FMetricsFace) return nullptr;
+TFontFace::TMetricsAccess TFontFace::MetricsFaceAt(double emPixels) const {
+  TMetricsAccess access;
+  if (!FMetricsFace) return access;
+  access.FLock = std::unique_lock(FMetricsLock);
   const auto em = static_cast<unsigned>(emPixels);
   if (em != FMetricsEm) {
     FMetricsEm = 0;
-    if (FT_Set_Pixel_Sizes(FMetricsFace, 0, em) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(FMetricsFace, 0, em) != 0) return access;
     FMetricsEm = em;
   }
-  return FMetricsFace;
+  access.FFace = FMetricsFace;
+  return access;
 }
 
-int TFontFace::MatchCount() { return gMatchCount; }
-int TFontFace::OpenCount() { return gOpenCount; }
+int TFontFace::MatchCount() { return gMatchCount.load(std::memory_order_relaxed); }
+int TFontFace::OpenCount() { return gOpenCount.load(std::memory_order_relaxed); }
 
 std::shared_ptr<TFontFace> TFontFace::Open(const std::string& file, int index, const std::string& family,
                                            const TCellProportions& cell) {
@@ -138,16 +173,16 @@ std::shared_ptr<TFontFace> TFontFace::Open(const std::string& file, int index, c
   const Key key{file, index, cell.Ascent, cell.Descent, cell.Em};
   if (std::shared_ptr<TFontFace> face = faces.Find(key)) return face;
 
-  FT_Face ft = nullptr;
-  if (!Library() || FT_New_Face(Library(), file.c_str(), index, &ft) != 0) return nullptr;
-  ++gOpenCount;
+  FT_Face ft = NewFace(file, index);
+  if (!ft) return nullptr;
+  gOpenCount.fetch_add(1, std::memory_order_relaxed);
   std::shared_ptr<TFontFace> face(new TFontFace());
   face->FFace = ft;
-  if (FT_New_Face(Library(), file.c_str(), index, &face->FMetricsFace) != 0) face->FMetricsFace = nullptr;
+  face->FMetricsFace = NewFace(file, index);
   face->FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
   static cairo_user_data_key_t ftKey;
-  if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft,
-                                    [](void* p) { FT_Done_Face(static_cast<FT_Face>(p)); }) != CAIRO_STATUS_SUCCESS) {
+  if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft, [](void* p) { DoneFace(static_cast<FT_Face>(p)); }) !=
+      CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face->FCairoFace);
     face->FCairoFace = nullptr;
   }
@@ -158,8 +193,8 @@ std::shared_ptr<TFontFace> TFontFace::Open(const std::string& file, int index, c
   face->FItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   face->FColour = FT_HAS_COLOR(ft);
   face->FCell = cell;
-  faces.Insert(key, face);
-  return face;
+  // A face another thread opened meanwhile wins; this one closes unseen.
+  return faces.Insert(key, face);
 }
 
 std::shared_ptr<TFontFace> TFontFace::OpenFile(const TFaceFile& file) {
@@ -171,17 +206,16 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
   constexpr std::size_t kRecentNames = 64;
   using Key = std::tuple<std::string, bool, bool>;
   static TSharedCache<Key, TFontFace> names(kRecentNames);
-  static std::set<std::string> reported;
   const Key key{Lower(family), bold, italic};
   if (std::shared_ptr<TFontFace> face = names.Find(key)) return face;
 
-  ++gMatchCount;
+  gMatchCount.fetch_add(1, std::memory_order_relaxed);
   std::string wanted = SubstituteFamily(family);
   std::string file, matched;
   int index = 0;
   bool found = Match(wanted, bold, italic, file, index, matched) && Lower(matched) == Lower(wanted);
   if (!found) {
-    if (reported.insert(Lower(family)).second)
+    if (FirstReport(Lower(family)))
       Note("relief-text: no installed face for font \"" + EscapeControls(family) + "\"; using \"" + kFallbackFamily +
            "\" instead");
     found = Match(kFallbackFamily, bold, italic, file, index, matched) ||
@@ -194,10 +228,11 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
     const bool stoodIn = s && Lower(matched) == Lower(s->Installed);
     face = Open(file, index, matched, stoodIn ? s->Cell : TCellProportions{});
   }
-  if (!face && reported.insert("\x01" + Lower(family)).second)
+  if (!face && FirstReport("\x01" + Lower(family)))
     std::fprintf(stderr, "relief-text: no font face could be opened for \"%s\"; text in it is not drawn\n",
                  EscapeControls(family).c_str());
-  names.Insert(key, face);
+  // Two threads may match one name at once; both end up with the face the first kept.
+  if (face) return names.Insert(key, face);
   return face;
 }
 

@@ -2,8 +2,16 @@
 // Font faces: a family and style matched through fontconfig, opened with FreeType once
 // per face file and shared by every font handle that uses it. A face is freed when no
 // font uses it and it is not among the faces asked for most recently.
+//
+// Threads: faces are shared by the fonts of every thread. Find, the counts and the
+// accessors may be called from any thread at once. A FreeType face is not safe for use
+// by two threads at once, so each has one user at a time: cairo locks Face() itself while
+// it renders, and MetricsFaceAt() hands the metrics face to one caller at a time. Faces
+// are opened and closed under one lock of the process's FreeType library, as FreeType
+// asks of a library shared by threads.
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "host/graphics/liberation_faces.h"
@@ -45,13 +53,28 @@ class TFontFace {
   static int OpenCount();
 
   // The FreeType face that the cairo face renders with; cairo sets its size and transform
-  // while drawing, so measure through MetricsFace() instead.
+  // while drawing (under a lock of its own), so measure through MetricsFaceAt() instead.
   FT_Face Face() const { return FFace; }
-  // A second FreeType face over the same file, used only for metrics; never touched by cairo.
+  // A second FreeType face over the same file, used only for metrics; never touched by
+  // cairo. What FreeType sets when it opens a face (units per em, ascender, descender)
+  // may be read at any time; sizing it and loading glyphs go through MetricsFaceAt().
   FT_Face MetricsFace() const { return FMetricsFace; }
+
+  // The metrics face, for its holder alone while this object lives (it holds the face's
+  // lock; let it go before asking for another face's).
+  class TMetricsAccess {
+   public:
+    // The face set to the size asked for; null when there is none or FreeType refuses it.
+    FT_Face Face() const { return FFace; }
+
+   private:
+    friend class TFontFace;
+    std::unique_lock<std::mutex> FLock;
+    FT_Face FFace = nullptr;
+  };
   // The metrics face set to emPixels pixels per em (set again only when the last call
-  // asked for another size); null when there is none or FreeType refuses the size.
-  FT_Face MetricsFaceAt(double emPixels) const;
+  // asked for another size), locked for the caller.
+  TMetricsAccess MetricsFaceAt(double emPixels) const;
   // Shared cairo face over Face(); owned by this object.
   cairo_font_face_t* CairoFace() const { return FCairoFace; }
   const std::string& Family() const { return FFamily; }
@@ -73,6 +96,7 @@ class TFontFace {
                                          const TCellProportions& cell);
   FT_Face FFace = nullptr;
   FT_Face FMetricsFace = nullptr;
+  mutable std::mutex FMetricsLock;  // guards FMetricsFace's size and glyph slot, and FMetricsEm
   mutable unsigned FMetricsEm = 0;  // the pixel size the metrics face is set to, 0 before the first
   cairo_font_face_t* FCairoFace = nullptr;
   std::string FFamily, FFile;

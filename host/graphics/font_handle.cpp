@@ -6,16 +6,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <list>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 
 #include "host/core/shared_cache.h"
+#include "host/graphics/glyph_masks.h"
 #include "host/graphics/glyph_run.h"
 
 namespace host {
@@ -80,9 +84,13 @@ TLogFont UnpackLogFont(const std::uint8_t* bytes, std::size_t count) {
 }
 
 // A face at one pixel size: its metrics, the glyphs measured so far and, while it is
-// among the fonts drawn most recently, cairo's scaled font. It holds no FreeType size of
+// among the fonts drawn most recently, cairo's scaled fonts. It holds no FreeType size of
 // its own: the face's metrics face is set to this size when a glyph must be measured.
-class TFontInstance {
+//
+// Threads: the metrics are set by the constructor and only read after it. The glyph table
+// has a reader-writer lock (a glyph measured once is only read again); the scaled fonts
+// have a lock of their own, held only to find or make one, never while drawing.
+class TFontInstance : public std::enable_shared_from_this<TFontInstance> {
  public:
   TFontInstance(std::shared_ptr<TFontFace> face, double emPixels);
   ~TFontInstance();
@@ -91,27 +99,41 @@ class TFontInstance {
 
   TFontResource::TGlyph Glyph(char32_t codePoint);
   std::optional<int> GlyphAdvance(std::uint32_t index);
-  cairo_scaled_font_t* ScaledFont();
+  TScaledFont ScaledFont();
   // The scaled font that drawing on cr uses, under its transformation and its surface's
   // font options.
-  cairo_scaled_font_t* ScaledFontFor(cairo_t* cr);
+  const TScaledFont& ScaledFontFor(cairo_t* cr);
+  // Lets every scaled font go (they are made again when next asked for).
+  void DropScaledFonts();
 
   std::shared_ptr<TFontFace> Face;
+  // Names this instance alone for the life of the process (an address may be reused).
+  const std::uint64_t Serial;
   bool Measurable = false;  // the metrics face could be set to this size
   double EmPixels = 0;
   int Ascent = 0, Descent = 0, AverageWidth = 0;
   int UnderlineOffset = 0, UnderlineThickness = 1, StrikeOutOffset = 0;
 
+  // Kept by the table of instances that hold scaled fonts (ScaledFontHolders()), under its
+  // lock: whether this instance is in it, and where.
+  bool Holder = false;
+  std::list<TFontInstance*>::iterator HolderEntry;
+  // The holders' clock at this instance's last use of a scaled font.
+  std::atomic<std::uint64_t> LastUse = 0;
+
  private:
-  void DropScaledFont();
+  // The plain scaled font, made when there is none; FFontsLock held.
+  cairo_scaled_font_t* PlainFont(bool& made);
+  void DropScaledFontsLocked();
+  // The hinted advance of a glyph of face, set to this size; 0 when it cannot be loaded.
+  static int MeasureAdvance(FT_Face face, std::uint32_t index);
 
-  // The hinted advance of a glyph; 0 when it cannot be loaded.
-  int MeasureAdvance(FT_Face face, std::uint32_t index) const;
-
+  std::shared_mutex FGlyphsLock;  // guards FGlyphs and FAdvances
   std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
   std::unordered_map<std::uint32_t, int> FAdvances;  // by glyph index
+
+  std::mutex FFontsLock;  // guards everything below
   cairo_scaled_font_t* FScaledFont = nullptr;
-  std::list<TFontInstance*>::iterator FScaledFontUse;  // valid while FScaledFont is set
   // The fonts cairo draws this instance with, by the linear part of the transformation
   // (xx, yx, xy, yy) and the font options (the surface's merged with ours). cairo matches
   // a font it is given against exactly these, and keeps only a few hundred unused fonts
@@ -121,7 +143,8 @@ class TFontInstance {
   struct TDrawFont {
     std::array<double, 4> Linear;
     cairo_font_options_t* Options;
-    cairo_scaled_font_t* Font;  // null: cairo cannot render the font under this transformation
+    cairo_scaled_font_t* Font;             // null: cairo cannot render the font under this transformation
+    std::shared_ptr<TGlyphImages> Images;  // null for a colour face, which cairo draws alone
   };
   static constexpr std::size_t kMaxDrawFonts = 512;
   std::deque<TDrawFont> FDrawFonts;                              // oldest first
@@ -133,9 +156,10 @@ class TFontInstance {
 
 namespace {
 
-int gCreatedCount = 0;
-int gInstanceCount = 0;
-int gLiveInstanceCount = 0;
+std::atomic<int> gCreatedCount = 0;
+std::atomic<std::uint64_t> gNextSerial = 0;
+std::atomic<int> gInstanceCount = 0;
+std::atomic<int> gLiveInstanceCount = 0;
 
 int RoundPixels(double v) { return static_cast<int>(std::lround(v)); }
 
@@ -192,52 +216,114 @@ std::shared_ptr<TFontInstance> InstanceFor(const std::shared_ptr<TFontFace>& fac
   // while the entry can be found.
   const auto key = std::make_pair(face.get(), emPixels);
   if (std::shared_ptr<TFontInstance> live = Instances().Find(key)) return live;
-  auto instance = std::make_shared<TFontInstance>(face, emPixels);
-  Instances().Insert(key, instance);
-  return instance;
+  return Instances().Insert(key, std::make_shared<TFontInstance>(face, emPixels));
 }
 
-// The instances that hold a scaled font, drawn most recently first. Beyond the limit the
-// oldest lets its scaled font go: cairo keeps its own reference while a context uses it,
-// and making it again is cheap (cairo keeps recently freed fonts). Never destroyed:
-// instances may still go while static objects are destroyed at exit.
-constexpr std::size_t kRecentScaledFonts = 64;
-std::list<TFontInstance*>& ScaledFontUsers() {
-  static auto* users = new std::list<TFontInstance*>;
-  return *users;
+// The instances that hold scaled fonts. Beyond kRecentScaledFonts the one used longest
+// ago lets its fonts go: cairo keeps its own reference while a context uses one, and
+// making it again is cheap (cairo keeps recently freed fonts). Uses are counted on a
+// clock that moves only when an instance joins, so that a use costs no shared write.
+class TScaledFontHolders {
+ public:
+  static constexpr std::size_t kRecentScaledFonts = 64;
+
+  std::uint64_t Clock() const { return FClock.load(std::memory_order_relaxed); }
+
+  // Counts instance among the holders; returns the instance that fell out, if any, whose
+  // fonts the caller lets go once no lock is held.
+  std::shared_ptr<TFontInstance> Join(TFontInstance* instance) {
+    std::lock_guard lock(FLock);
+    instance->LastUse.store(FClock.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (instance->Holder) return nullptr;
+    Holders.push_front(instance);
+    instance->HolderEntry = Holders.begin();
+    instance->Holder = true;
+    if (Holders.size() <= kRecentScaledFonts) return nullptr;
+    auto oldest = Holders.end();
+    for (auto it = Holders.begin(); it != Holders.end(); ++it)
+      if (*it != instance && (oldest == Holders.end() || (*it)->LastUse.load(std::memory_order_relaxed) <
+                                                             (*oldest)->LastUse.load(std::memory_order_relaxed)))
+        oldest = it;
+    // An instance being destroyed cannot be locked; its destructor leaves by itself.
+    std::shared_ptr<TFontInstance> victim = (*oldest)->weak_from_this().lock();
+    if (victim) Leave(*oldest);
+    return victim;
+  }
+
+  void Leave(TFontInstance* instance) {
+    if (!instance->Holder) return;
+    Holders.erase(instance->HolderEntry);
+    instance->Holder = false;
+  }
+  void LeaveLocked(TFontInstance* instance) {
+    std::lock_guard lock(FLock);
+    Leave(instance);
+  }
+
+ private:
+  std::mutex FLock;
+  std::atomic<std::uint64_t> FClock = 0;
+  std::list<TFontInstance*> Holders;
+};
+
+// Never destroyed: instances may still go while static objects are destroyed at exit.
+TScaledFontHolders& ScaledFontHolders() {
+  static auto* holders = new TScaledFontHolders;
+  return *holders;
 }
 
 }  // namespace
 
+TScaledFont::TScaledFont(cairo_scaled_font_t* font, std::shared_ptr<TGlyphImages> images)
+    : FFont(font ? cairo_scaled_font_reference(font) : nullptr), FImages(std::move(images)) {}
+TScaledFont::TScaledFont(const TScaledFont& other) : TScaledFont(other.FFont, other.FImages) {}
+TScaledFont& TScaledFont::operator=(TScaledFont other) {
+  std::swap(FFont, other.FFont);
+  std::swap(FImages, other.FImages);
+  return *this;
+}
+TScaledFont::~TScaledFont() {
+  if (FFont) cairo_scaled_font_destroy(FFont);
+}
+
 TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
-    : Face(std::move(face)), EmPixels(emPixels) {
-  ++gInstanceCount;
-  ++gLiveInstanceCount;
-  FT_Face ft = Face->MetricsFaceAt(emPixels);
-  if (!ft) return;
-  Measurable = true;
-  if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
-    Ascent = RoundPixels(emPixels * cell.Ascent / cell.Em);
-    Descent = RoundPixels(emPixels * cell.Descent / cell.Em);
-  } else {
-    Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
-    Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
+    : Face(std::move(face)), Serial(gNextSerial.fetch_add(1, std::memory_order_relaxed) + 1), EmPixels(emPixels) {
+  gInstanceCount.fetch_add(1, std::memory_order_relaxed);
+  gLiveInstanceCount.fetch_add(1, std::memory_order_relaxed);
+  {
+    const TFontFace::TMetricsAccess metrics = Face->MetricsFaceAt(emPixels);
+    FT_Face ft = metrics.Face();
+    if (!ft) return;
+    Measurable = true;
+    if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
+      Ascent = RoundPixels(emPixels * cell.Ascent / cell.Em);
+      Descent = RoundPixels(emPixels * cell.Descent / cell.Em);
+    } else {
+      Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
+      Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
+    }
+    const double scale = emPixels / ft->units_per_EM;
+    UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
+    UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - UnderlineThickness / 2.0));
+    StrikeOutOffset = std::max(1, RoundPixels(emPixels * 0.3));
   }
-  const double scale = emPixels / ft->units_per_EM;
-  UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
-  UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - UnderlineThickness / 2.0));
-  StrikeOutOffset = std::max(1, RoundPixels(emPixels * 0.3));
   // The average width as the platform defines it: the width of 'x' stands in well enough
   // for tab stops, which is all it is used for here.
   AverageWidth = Glyph(U'x').Advance;
 }
 
 TFontInstance::~TFontInstance() {
-  --gLiveInstanceCount;
-  DropScaledFont();
+  gLiveInstanceCount.fetch_sub(1, std::memory_order_relaxed);
+  ScaledFontHolders().LeaveLocked(this);
+  DropScaledFontsLocked();
 }
 
-void TFontInstance::DropScaledFont() {
+void TFontInstance::DropScaledFonts() {
+  std::lock_guard lock(FFontsLock);
+  DropScaledFontsLocked();
+}
+
+void TFontInstance::DropScaledFontsLocked() {
   for (const TDrawFont& d : FDrawFonts) {
     cairo_scaled_font_destroy(d.Font);
     cairo_font_options_destroy(d.Options);
@@ -246,43 +332,54 @@ void TFontInstance::DropScaledFont() {
   FDrawIndex.clear();
   FDrawFirstSerial = 0;
   FLastDraw = nullptr;
-  if (!FScaledFont) return;
-  ScaledFontUsers().erase(FScaledFontUse);
-  cairo_scaled_font_destroy(FScaledFont);
+  if (FScaledFont) cairo_scaled_font_destroy(FScaledFont);
   FScaledFont = nullptr;
 }
 
 TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
-  if (auto it = FGlyphs.find(codePoint); it != FGlyphs.end()) return it->second;
-  TFontResource::TGlyph glyph;
-  if (FT_Face face = Measurable ? Face->MetricsFaceAt(EmPixels) : nullptr) {
-    glyph.Index = FT_Get_Char_Index(face, codePoint);
-    glyph.Advance = MeasureAdvance(face, glyph.Index);
+  {
+    std::shared_lock lock(FGlyphsLock);
+    if (auto it = FGlyphs.find(codePoint); it != FGlyphs.end()) return it->second;
   }
+  TFontResource::TGlyph glyph;
+  if (Measurable) {
+    const TFontFace::TMetricsAccess metrics = Face->MetricsFaceAt(EmPixels);
+    if (FT_Face face = metrics.Face()) {
+      glyph.Index = FT_Get_Char_Index(face, codePoint);
+      glyph.Advance = MeasureAdvance(face, glyph.Index);
+    }
+  }
+  std::unique_lock lock(FGlyphsLock);
   FGlyphs.emplace(codePoint, glyph);
   return glyph;
 }
 
 std::optional<int> TFontInstance::GlyphAdvance(std::uint32_t index) {
-  if (auto it = FAdvances.find(index); it != FAdvances.end()) return it->second;
-  FT_Face face = Measurable ? Face->MetricsFaceAt(EmPixels) : nullptr;
-  if (!face) return std::nullopt;
-  const int advance = MeasureAdvance(face, index);
+  {
+    std::shared_lock lock(FGlyphsLock);
+    if (auto it = FAdvances.find(index); it != FAdvances.end()) return it->second;
+  }
+  if (!Measurable) return std::nullopt;
+  int advance = 0;
+  {
+    const TFontFace::TMetricsAccess metrics = Face->MetricsFaceAt(EmPixels);
+    FT_Face face = metrics.Face();
+    if (!face) return std::nullopt;
+    advance = MeasureAdvance(face, index);
+  }
+  std::unique_lock lock(FGlyphsLock);
   FAdvances.emplace(index, advance);
   return advance;
 }
 
-int TFontInstance::MeasureAdvance(FT_Face face, std::uint32_t index) const {
+int TFontInstance::MeasureAdvance(FT_Face face, std::uint32_t index) {
   if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return 0;
   return static_cast<int>((face->glyph->advance.x + 32) >> 6);
 }
 
-cairo_scaled_font_t* TFontInstance::ScaledFont() {
-  std::list<TFontInstance*>& users = ScaledFontUsers();
-  if (FScaledFont) {
-    users.splice(users.begin(), users, FScaledFontUse);
-    return FScaledFont;
-  }
+cairo_scaled_font_t* TFontInstance::PlainFont(bool& made) {
+  made = false;
+  if (FScaledFont) return FScaledFont;
   if (!Face || !Face->CairoFace()) return nullptr;
   cairo_matrix_t fontMatrix, ctm;
   cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
@@ -298,78 +395,135 @@ cairo_scaled_font_t* TFontInstance::ScaledFont() {
     FScaledFont = nullptr;
     return nullptr;
   }
-  users.push_front(this);
-  FScaledFontUse = users.begin();
-  if (users.size() > kRecentScaledFonts) users.back()->DropScaledFont();
+  made = true;
   return FScaledFont;
 }
 
-cairo_scaled_font_t* TFontInstance::ScaledFontFor(cairo_t* cr) {
-  cairo_scaled_font_t* plain = ScaledFont();
-  if (!plain) return nullptr;
+TScaledFont TFontInstance::ScaledFont() {
+  TScaledFont result;
+  bool made = false;
+  {
+    std::lock_guard lock(FFontsLock);
+    result = TScaledFont(PlainFont(made));
+  }
+  TScaledFontHolders& holders = ScaledFontHolders();
+  if (made) {
+    if (std::shared_ptr<TFontInstance> victim = holders.Join(this)) victim->DropScaledFonts();
+  } else if (result) {
+    LastUse.store(holders.Clock(), std::memory_order_relaxed);
+  }
+  return result;
+}
+
+const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
   // What cairo's own lookup uses: the transformation to device space without its
-  // translation, and the target's font options overridden by ours.
+  // translation, and the target's font options overridden by ours. The font options of
+  // the surfaces drawn on here (image, SVG, PDF, recording) follow from the surface type
+  // alone, so an answer stands for the same type and transform.
   cairo_surface_t* target = cairo_get_group_target(cr);
   cairo_matrix_t ctm;
   cairo_get_matrix(cr, &ctm);
   double scaleX = 1, scaleY = 1;
   cairo_surface_get_device_scale(target, &scaleX, &scaleY);
   const std::array<double, 4> linear{ctm.xx * scaleX, ctm.yx * scaleY, ctm.xy * scaleX, ctm.yy * scaleY};
-  // The font options of the surfaces drawn on here (image, SVG, PDF, recording) follow
-  // from the surface type alone, so the last answer stands for the same type and transform.
   const cairo_surface_type_t type = cairo_surface_get_type(target);
-  if (FLastDraw && FLastDrawType == type && FLastDraw->Linear == linear) return FLastDraw->Font;
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_surface_get_font_options(target, options);
-  cairo_font_options_t* ours = cairo_font_options_create();
-  cairo_scaled_font_get_font_options(plain, ours);
-  cairo_font_options_merge(options, ours);
-  cairo_font_options_destroy(ours);
-  // Turned glyphs are rendered unhinted. A hinted outline, turned, spills past the box
-  // cairo composites the glyph in, and cairo cuts it there only when a clip reaches into
-  // the run (a label's bounds, a picture's edge), so a label's pixels would depend on
-  // where it is clipped.
-  if (linear[1] != 0 || linear[2] != 0) cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
 
-  const auto [from, to] = FDrawIndex.equal_range(linear);
-  for (auto it = from; it != to; ++it) {
-    const TDrawFont& d = FDrawFonts[it->second - FDrawFirstSerial];
-    if (cairo_font_options_equal(d.Options, options)) {
-      cairo_font_options_destroy(options);
-      FLastDraw = &d;
+  // This thread's recent answers, so that threads drawing one font do not queue for its
+  // lock at every line. An answer holds its own references, so it stays right (and
+  // alive) even after the instance lets its fonts go.
+  struct TAnswer {
+    std::uint64_t Serial = 0;
+    cairo_surface_type_t Type = CAIRO_SURFACE_TYPE_IMAGE;
+    std::array<double, 4> Linear{};
+    TScaledFont Font;
+  };
+  thread_local std::array<TAnswer, 64> answers;
+  std::size_t hash = std::hash<std::uint64_t>{}(Serial) ^ (static_cast<std::size_t>(type) << 7);
+  for (const double v : linear) hash = hash * 31 + std::hash<double>{}(v);
+  TAnswer& answer = answers[hash % answers.size()];
+  TScaledFontHolders& holders = ScaledFontHolders();
+  if (answer.Serial == Serial && answer.Type == type && answer.Linear == linear) {
+    if (const std::uint64_t now = holders.Clock(); LastUse.load(std::memory_order_relaxed) != now)
+      LastUse.store(now, std::memory_order_relaxed);
+    return answer.Font;
+  }
+
+  TScaledFont result;
+  bool made = false;
+  {
+    std::lock_guard lock(FFontsLock);
+    cairo_scaled_font_t* plain = PlainFont(made);
+    if (!plain) {
+      answer = TAnswer{};
+      return answer.Font;
+    }
+    result = TScaledFont(plain);
+    if (FLastDraw && FLastDrawType == type && FLastDraw->Linear == linear) {
+      result = TScaledFont(FLastDraw->Font, FLastDraw->Images);
+    } else {
+      cairo_font_options_t* options = cairo_font_options_create();
+      cairo_surface_get_font_options(target, options);
+      cairo_font_options_t* ours = cairo_font_options_create();
+      cairo_scaled_font_get_font_options(plain, ours);
+      cairo_font_options_merge(options, ours);
+      cairo_font_options_destroy(ours);
+      // Turned glyphs are rendered unhinted. A hinted outline, turned, spills past the box
+      // cairo composites the glyph in, and cairo cuts it there only when a clip reaches into
+      // the run (a label's bounds, a picture's edge), so a label's pixels would depend on
+      // where it is clipped.
+      if (linear[1] != 0 || linear[2] != 0) cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+
+      const TDrawFont* found = nullptr;
+      const auto [from, to] = FDrawIndex.equal_range(linear);
+      for (auto it = from; it != to && !found; ++it) {
+        const TDrawFont& d = FDrawFonts[it->second - FDrawFirstSerial];
+        if (cairo_font_options_equal(d.Options, options)) found = &d;
+      }
+      if (found) {
+        cairo_font_options_destroy(options);
+      } else {
+        cairo_matrix_t fontMatrix, device;
+        cairo_scaled_font_get_font_matrix(plain, &fontMatrix);
+        cairo_matrix_init(&device, linear[0], linear[1], linear[2], linear[3], 0, 0);
+        cairo_scaled_font_t* font = FreeTypeTakesScale(fontMatrix, device)
+                                        ? cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options)
+                                        : nullptr;
+        if (font && !Renders(font)) {
+          // Kept as a font that cannot be drawn with, so that the next paint does not try again.
+          cairo_scaled_font_destroy(font);
+          font = nullptr;
+        }
+        if (FDrawFonts.size() >= kMaxDrawFonts) {
+          const TDrawFont& oldest = FDrawFonts.front();
+          for (auto [it, end] = FDrawIndex.equal_range(oldest.Linear); it != end; ++it)
+            if (it->second == FDrawFirstSerial) {
+              FDrawIndex.erase(it);
+              break;
+            }
+          if (FLastDraw == &oldest) FLastDraw = nullptr;
+          cairo_scaled_font_destroy(oldest.Font);
+          cairo_font_options_destroy(oldest.Options);
+          FDrawFonts.pop_front();
+          ++FDrawFirstSerial;
+        }
+        FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
+        std::shared_ptr<TGlyphImages> images;
+        if (font && !Face->Colour()) images = std::make_shared<TGlyphImages>();
+        FDrawFonts.push_back(TDrawFont{linear, options, font, std::move(images)});
+        found = &FDrawFonts.back();
+      }
+      FLastDraw = found;
       FLastDrawType = type;
-      return d.Font;
+      result = TScaledFont(found->Font, found->Images);
     }
   }
-  cairo_matrix_t fontMatrix, device;
-  cairo_scaled_font_get_font_matrix(plain, &fontMatrix);
-  cairo_matrix_init(&device, linear[0], linear[1], linear[2], linear[3], 0, 0);
-  cairo_scaled_font_t* font = FreeTypeTakesScale(fontMatrix, device)
-                                  ? cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options)
-                                  : nullptr;
-  if (font && !Renders(font)) {
-    // Kept as a font that cannot be drawn with, so that the next paint does not try again.
-    cairo_scaled_font_destroy(font);
-    font = nullptr;
+  if (made) {
+    if (std::shared_ptr<TFontInstance> victim = holders.Join(this)) victim->DropScaledFonts();
+  } else {
+    LastUse.store(holders.Clock(), std::memory_order_relaxed);
   }
-  if (FDrawFonts.size() >= kMaxDrawFonts) {
-    const TDrawFont& oldest = FDrawFonts.front();
-    for (auto [it, end] = FDrawIndex.equal_range(oldest.Linear); it != end; ++it)
-      if (it->second == FDrawFirstSerial) {
-        FDrawIndex.erase(it);
-        break;
-      }
-    if (FLastDraw == &oldest) FLastDraw = nullptr;
-    cairo_scaled_font_destroy(oldest.Font);
-    cairo_font_options_destroy(oldest.Options);
-    FDrawFonts.pop_front();
-    ++FDrawFirstSerial;
-  }
-  FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
-  FDrawFonts.push_back(TDrawFont{linear, options, font});
-  FLastDraw = &FDrawFonts.back();
-  FLastDrawType = type;
-  return font;
+  answer = TAnswer{Serial, type, linear, std::move(result)};
+  return answer.Font;
 }
 
 HFONT TFontResource::Create(const TLogFont& logFont) {
@@ -378,14 +532,15 @@ HFONT TFontResource::Create(const TLogFont& logFont) {
   const auto key = PackLogFont(logFont);
   if (HFONT live = handles.Find(key)) return live;
 
-  ++gCreatedCount;
   std::shared_ptr<TFontResource> font(new TFontResource());
   font->FLogFont = logFont;
   font->FFace = TFontFace::Find(logFont.FaceName(), logFont.lfWeight >= 600, logFont.lfItalic != 0);
   if (font->FFace && font->FFace->MetricsFace())
     font->FInstance = InstanceFor(font->FFace, EmPixelsFor(font->FFace->MetricsFace(), logFont.lfHeight));
-  handles.Insert(key, font);
-  return font;
+  // An equal font another thread made meanwhile wins, and this one is dropped unseen.
+  HFONT kept = handles.Insert(key, font);
+  if (kept == font) gCreatedCount.fetch_add(1, std::memory_order_relaxed);
+  return kept;
 }
 
 HFONT TFontResource::CreateFallback(const TFontResource& primary, std::shared_ptr<TFontFace> face) {
@@ -398,13 +553,13 @@ HFONT TFontResource::CreateFallback(const TFontResource& primary, std::shared_pt
   font->FLogFont = primary.FLogFont;
   font->FFace = std::move(face);
   font->FInstance = InstanceFor(font->FFace, key.second);
-  fallbacks.Insert(key, font);
-  return font;
+  // As for Create: one made by another thread meanwhile wins.
+  return fallbacks.Insert(key, font);
 }
 
-int TFontResource::CreatedCount() { return gCreatedCount; }
-int TFontResource::InstanceCount() { return gInstanceCount; }
-int TFontResource::LiveInstanceCount() { return gLiveInstanceCount; }
+int TFontResource::CreatedCount() { return gCreatedCount.load(std::memory_order_relaxed); }
+int TFontResource::InstanceCount() { return gInstanceCount.load(std::memory_order_relaxed); }
+int TFontResource::LiveInstanceCount() { return gLiveInstanceCount.load(std::memory_order_relaxed); }
 
 TFontResource::~TFontResource() = default;
 
@@ -425,10 +580,14 @@ std::optional<int> TFontResource::GlyphAdvance(std::uint32_t index) const {
   return FInstance ? FInstance->GlyphAdvance(index) : std::nullopt;
 }
 
-cairo_scaled_font_t* TFontResource::ScaledFont() const { return FInstance ? FInstance->ScaledFont() : nullptr; }
+TScaledFont TFontResource::ScaledFont() const { return FInstance ? FInstance->ScaledFont() : TScaledFont(); }
 
-cairo_scaled_font_t* TFontResource::ScaledFontFor(cairo_t* cr) const {
-  if (!FInstance || !cr) return ScaledFont();
+const TScaledFont& TFontResource::ScaledFontFor(cairo_t* cr) const {
+  if (!FInstance || !cr) {
+    thread_local TScaledFont plain;
+    plain = ScaledFont();
+    return plain;
+  }
   return FInstance->ScaledFontFor(cr);
 }
 

@@ -61,6 +61,29 @@ TLogFont UnpackLogFont(const std::uint8_t* bytes, std::size_t count);
 class TFontResource;
 using HFONT = std::shared_ptr<const TFontResource>;
 class TFontInstance;
+class TGlyphImages;
+
+// One reference to a cairo scaled font, let go with this object; empty when null. A font
+// made by a font instance for drawing carries the table of its glyph images
+// (host/graphics/glyph_masks.h), which lives at least as long.
+class TScaledFont {
+ public:
+  TScaledFont() = default;
+  // Takes a reference of its own to font (which may be null).
+  explicit TScaledFont(cairo_scaled_font_t* font, std::shared_ptr<TGlyphImages> images = nullptr);
+  TScaledFont(const TScaledFont& other);
+  TScaledFont& operator=(TScaledFont other);
+  ~TScaledFont();
+
+  cairo_scaled_font_t* get() const { return FFont; }
+  explicit operator bool() const { return FFont != nullptr; }
+  // The font's glyph images; null when the font has none (it is then drawn by cairo alone).
+  const std::shared_ptr<TGlyphImages>& Images() const { return FImages; }
+
+ private:
+  cairo_scaled_font_t* FFont = nullptr;
+  std::shared_ptr<TGlyphImages> FImages;
+};
 
 // One created font: what CreateFontIndirect returns. Measurement follows the platform:
 // text width is the sum of hinted glyph advances (no kerning), text height the cell
@@ -74,6 +97,11 @@ class TFontInstance;
 // a handle uses it and, besides, while it is among the 64 used most recently: after the
 // first paint of a form no paint builds one again, and a program that goes through many
 // sizes keeps only those in use and the recent ones.
+//
+// Threads: a handle is immutable and may be used from any number of threads at once, as
+// may Create and the counts. The caches behind handles (handles, instances, glyph tables,
+// scaled fonts) are locked only to look an entry up or add one, never while text is
+// measured or drawn, so threads that draw their own labels do not wait for each other.
 class TFontResource : public std::enable_shared_from_this<TFontResource> {
  public:
   // Resolves the face (through the face cache) and sizes it. Never fails: a face that
@@ -122,18 +150,20 @@ class TFontResource : public std::enable_shared_from_this<TFontResource> {
   // from its own tables.
   std::optional<int> GlyphAdvance(std::uint32_t index) const;
   // cairo's font for drawing this font unrotated at EmPixels(); null when there is no
-  // face or cairo cannot render it at that size. Owned by the font's instance and valid
-  // until the next ScaledFont() of any font: set it on a cairo context, which keeps its
-  // own reference, before asking for another.
-  cairo_scaled_font_t* ScaledFont() const;
+  // face or cairo cannot render it at that size. The font's instance keeps it from call to
+  // call while it is among the fonts used recently; the reference returned keeps it for the
+  // caller whatever happens meanwhile.
+  TScaledFont ScaledFont() const;
   // cairo's font for drawing this font on cr under its current transformation and its
   // target's font options: the font cairo would make for itself, but kept by the font
   // instance from paint to paint with its rendered glyphs, however many differently
   // turned fonts a form draws. Glyphs turned by the transformation are rendered unhinted.
   // Null when there is no face, or when cairo cannot render the font under that
   // transformation (a font too large once scaled): drawing with it would put cr in an
-  // error state for good. Valid as ScaledFont() is.
-  cairo_scaled_font_t* ScaledFontFor(cairo_t* cr) const;
+  // error state for good. The reference stays valid until this thread's next ScaledFontFor
+  // (copy it to keep the font longer): threads that draw with one font then share no
+  // reference count.
+  const TScaledFont& ScaledFontFor(cairo_t* cr) const;
 
  private:
   TFontResource() = default;

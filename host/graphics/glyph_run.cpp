@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "host/graphics/bidi_text.h"
+#include "host/graphics/glyph_masks.h"
 #include "host/graphics/shaped_line.h"
 #include "host/graphics/unicode_text.h"
 
@@ -151,12 +152,12 @@ TInkBox GlyphLineInk(const TFontResource& font, const TGlyphLine& line) {
   TInkBox box;
   bool any = false;
   ForEachFaceRun(line, [&](std::uint16_t face, std::size_t first, std::size_t end) {
-    cairo_scaled_font_t* scaled = FontOf(font, line, face).ScaledFont();
+    const TScaledFont scaled = FontOf(font, line, face).ScaledFont();
     if (!scaled) return;
     const TCairoGlyphs glyphs(line.Glyphs, first, end, TPlacement{0, font.Ascent()});
     cairo_text_extents_t e;
-    cairo_scaled_font_glyph_extents(scaled, glyphs.Data(), glyphs.Count(), &e);
-    if (cairo_scaled_font_status(scaled) != CAIRO_STATUS_SUCCESS || e.width <= 0 || e.height <= 0) return;
+    cairo_scaled_font_glyph_extents(scaled.get(), glyphs.Data(), glyphs.Count(), &e);
+    if (cairo_scaled_font_status(scaled.get()) != CAIRO_STATUS_SUCCESS || e.width <= 0 || e.height <= 0) return;
     // cairo gives the box from the first glyph's position.
     const double x = glyphs.Data()[0].x + e.x_bearing, y = glyphs.Data()[0].y + e.y_bearing;
     const TInkBox run{x, y, x + e.width, y + e.height};
@@ -308,7 +309,7 @@ int DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TG
   int leftOut = 0;
   ForEachFaceRun(line, [&](std::uint16_t face, std::size_t first, std::size_t end) {
     const TFontResource& runFont = FontOf(font, line, face);
-    cairo_scaled_font_t* scaled = runFont.ScaledFontFor(cr);
+    const TScaledFont& scaled = runFont.ScaledFontFor(cr);
     if (!scaled) {
       if (runFont.Face())
         for (std::size_t k = first; k < end; ++k) leftOut += line.Glyphs[k].Drawn;
@@ -316,13 +317,17 @@ int DrawGlyphLine(cairo_t* cr, const TFontResource& font, int x, int y, const TG
     }
     const TCairoGlyphs glyphs(line.Glyphs, first, end, at);
     if (paint.Copy && runFont.Face() && runFont.Face()->Colour()) {
-      MaskColourGlyphs(cr, scaled, glyphs.Data(), glyphs.Count());
+      MaskColourGlyphs(cr, scaled.get(), glyphs.Data(), glyphs.Count());
       return;
     }
-    cairo_set_scaled_font(cr, scaled);
-    if (!keepsText)
-      cairo_show_glyphs(cr, glyphs.Data(), glyphs.Count());
-    else if (paint.Copy)
+    // Where the surface keeps no text, the glyphs are composed past cairo's process-wide
+    // glyph lock (host/graphics/glyph_masks.h); ShowGlyphs hands what it cannot compose to cairo.
+    if (!keepsText) {
+      ShowGlyphs(cr, scaled, glyphs.Data(), glyphs.Count());
+      return;
+    }
+    cairo_set_scaled_font(cr, scaled.get());
+    if (paint.Copy)
       ShowWithoutText(cr, glyphs.Data(), glyphs.Count());
     else
       ShowWithText(cr, line, text, *ranges, first, end, glyphs.Data());

@@ -52,10 +52,10 @@ TEST(DrawFont, IsTheFontCairoDrawsWithUnderEveryTransformation) {
       cairo_translate(cr, c.TranslateX, 5);
       cairo_scale(cr, c.Scale, c.Scale);
       cairo_rotate(cr, -c.AngleDegrees * std::numbers::pi / 180);
-      cairo_scaled_font_t* given = font->ScaledFontFor(cr);
-      ASSERT_NE(given, nullptr);
-      EXPECT_EQ(FontCairoUses(cr, given), given);
-      EXPECT_EQ(font->ScaledFontFor(cr), given) << "asked again under the same transformation";
+      const TScaledFont given = font->ScaledFontFor(cr);
+      ASSERT_NE(given.get(), nullptr);
+      EXPECT_EQ(FontCairoUses(cr, given.get()), given.get());
+      EXPECT_EQ(font->ScaledFontFor(cr).get(), given.get()) << "asked again under the same transformation";
       cairo_destroy(cr);
     }
   cairo_surface_destroy(svg);
@@ -66,9 +66,9 @@ TEST(DrawFont, OutlivesTheHandleThatAskedForIt) {
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 64, 64);
   cairo_t* cr = cairo_create(image);
   cairo_rotate(cr, -1.0);
-  cairo_scaled_font_t* first = Arial(573)->ScaledFontFor(cr);  // the handle is freed at once
-  cairo_scaled_font_t* again = Arial(573)->ScaledFontFor(cr);
-  EXPECT_EQ(first, again);
+  const TScaledFont first = Arial(573)->ScaledFontFor(cr);  // the handle is freed at once
+  const TScaledFont again = Arial(573)->ScaledFontFor(cr);
+  EXPECT_EQ(first.get(), again.get());
   cairo_destroy(cr);
   cairo_surface_destroy(image);
 }

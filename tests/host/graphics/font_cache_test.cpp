@@ -64,7 +64,7 @@ TEST(FontInstanceCache, ManySizesKeepOnlyTheRecentOnesAndAHandleInUseKeepsItsOwn
   for (int height = -40; height > -1040; --height) {
     const HFONT font = TFontResource::Create(LogFont("Times New Roman", height));
     ASSERT_GT(font->TextWidth("Raised"), 0) << height;
-    ASSERT_NE(font->ScaledFont(), nullptr) << height;
+    ASSERT_NE(font->ScaledFont().get(), nullptr) << height;
   }
   // 1000 sizes went through; at most the recent ones are still alive.
   EXPECT_LE(TFontResource::LiveInstanceCount(), liveBefore + 64);
@@ -74,7 +74,7 @@ TEST(FontInstanceCache, ManySizesKeepOnlyTheRecentOnesAndAHandleInUseKeepsItsOwn
   // its size shares it.
   EXPECT_EQ(held->TextWidth("Raised"), width);
   EXPECT_EQ(held->Ascent(), ascent);
-  EXPECT_NE(held->ScaledFont(), nullptr);
+  EXPECT_NE(held->ScaledFont().get(), nullptr);
   const int built = TFontResource::InstanceCount();
   const HFONT rotated = TFontResource::Create(LogFont("Times New Roman", -27, 900));
   EXPECT_NE(rotated, held);

@@ -1,0 +1,56 @@
+#pragma once
+// Glyphs drawn without cairo's process-wide glyph lock. cairo composites every glyph run
+// it draws on an image surface under one lock shared by the whole process, so threads
+// that draw text on surfaces of their own would take turns. ShowGlyphs draws what
+// cairo_show_glyphs draws, pixel for pixel; on an image surface it builds the run's
+// coverage itself, from glyph images that cairo renders once per scaled font and glyph,
+// and composites it with one cairo_mask_surface, as cairo composites its own glyph mask.
+//
+// The image path is taken when cairo would composite the same images the same way: an
+// image target without a device scale and at a whole-pixel device offset, the OVER
+// operator, a solid source, a font made for the context's transformation, and a clip of
+// whole-pixel rectangles. Anything else (SVG, PDF, a recording, an unaligned clip, a
+// colour font) goes to cairo_show_glyphs.
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "host/graphics/font_handle.h"
+
+namespace host {
+
+// One glyph's coverage as cairo renders it: Width x Height alpha values, Stride bytes a
+// row (as an A8 surface has them), the top-left one at (Left, Top) pixels from the
+// glyph's origin rounded to a pixel. Box is the glyph's ink box as cairo measures it, in
+// device pixels from its unrounded origin (left, top, right, bottom).
+struct TGlyphImage {
+  int Left = 0, Top = 0, Width = 0, Height = 0, Stride = 0;  // Width or Height 0: nothing drawn
+  std::vector<std::uint8_t> Alpha;
+  double Box[4] = {0, 0, 0, 0};
+};
+
+// The glyph images of one scaled font, rendered when first drawn. Any thread may ask for
+// them at once; an image, once made, stays where it is until the table goes.
+class TGlyphImages {
+ public:
+  // The image of glyph index of font (the scaled font this table belongs to).
+  const TGlyphImage& Image(cairo_scaled_font_t* font, unsigned long index);
+
+ private:
+  std::shared_mutex FLock;
+  std::unordered_map<unsigned long, std::unique_ptr<const TGlyphImage>> FImages;
+};
+
+// Draws count glyphs (in user space, as for cairo_show_glyphs) in font with cr's source,
+// as cairo_show_glyphs does after cairo_set_scaled_font(cr, font) (which it calls itself
+// when it hands the glyphs to cairo).
+// Returns true when the glyphs were composed from their images, false when they were
+// handed to cairo_show_glyphs (or there was nothing to draw).
+bool ShowGlyphs(cairo_t* cr, const TScaledFont& font, const cairo_glyph_t* glyphs, int count);
+
+}  // namespace host
