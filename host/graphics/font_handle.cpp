@@ -19,7 +19,7 @@
 #include <utility>
 
 #include "host/core/shared_cache.h"
-#include "host/graphics/glyph_masks.h"
+#include "host/graphics/glyph_images.h"
 #include "host/graphics/glyph_run.h"
 
 namespace host {
