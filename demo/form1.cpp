@@ -13,10 +13,22 @@ namespace demo {
 // The bytes of form1.txt, generated at build time.
 extern const std::string_view kForm1Description;
 
+namespace {
+// The demonstration's classes and its form's description, registered with the host.
+void Register();
+}  // namespace
+
 void RegisterClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // Once, whichever threads make the first form.
+  [[maybe_unused]] static const bool registered = [] {
+    Register();
+    return true;
+  }();
+}
+
+namespace {
+
+void Register() {
   relief_text::RegisterClasses();
   host::RegisterResource("TFORM1", kForm1Description);
   host::TComponentClass form1{
@@ -47,6 +59,8 @@ void RegisterClasses() {
   };
   host::RegisterClass(std::move(form1));
 }
+
+}  // namespace
 
 TForm1::TForm1(host::TComponent* AOwner, TCreateNew) : host::TForm(AOwner) { RegisterClasses(); }
 

@@ -77,14 +77,15 @@ const TPropertyTable& ReliefTextProperties() {
 }
 
 void RegisterClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterClass({"TReliefText",
-                 [](TComponent* owner) -> TComponent* { return new TReliefText(owner); },
-                 &ReliefTextProperties(),
-                 {},
-                 {}});
+  // Once, whichever threads ask first.
+  [[maybe_unused]] static const bool registered = [] {
+    RegisterClass({"TReliefText",
+                   [](TComponent* owner) -> TComponent* { return new TReliefText(owner); },
+                   &ReliefTextProperties(),
+                   {},
+                   {}});
+    return true;
+  }();
 }
 
 }  // namespace relief_text

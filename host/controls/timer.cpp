@@ -1,22 +1,25 @@
 #include "host/controls/timer.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
 namespace host {
 namespace {
 
+// Timers that fire only when a program fires them (relief-render's --ticks); forms on any
+// number of threads may start them at once.
 class THeadlessTimerService final : public TTimerService {
  public:
-  int StartTimer(TTimer*, unsigned) override { return ++FNextId; }
+  int StartTimer(TTimer*, unsigned) override { return FNextId.fetch_add(1, std::memory_order_relaxed) + 1; }
   void StopTimer(int) override {}
 
  private:
-  int FNextId = 0;
+  std::atomic<int> FNextId = 0;
 };
 
-TTimerService*& CurrentService() {
-  static TTimerService* service = nullptr;
+std::atomic<TTimerService*>& CurrentService() {
+  static std::atomic<TTimerService*> service = nullptr;
   return service;
 }
 
@@ -36,11 +39,11 @@ bool TimersWithheld() {
 TTimerService::~TTimerService() = default;
 
 TTimerService* TimerService() {
-  TTimerService* s = CurrentService();
+  TTimerService* s = CurrentService().load();
   return s ? s : &DefaultService();
 }
 
-void SetTimerService(TTimerService* service) { CurrentService() = service; }
+void SetTimerService(TTimerService* service) { CurrentService().store(service); }
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 

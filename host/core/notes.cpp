@@ -1,18 +1,20 @@
 #include "host/core/notes.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace host {
 namespace {
-bool gNotesSilenced = false;
+std::atomic<bool> gNotesSilenced = false;
 }  // namespace
 
 void Note(std::string_view line) {
-  if (gNotesSilenced) return;
+  if (gNotesSilenced.load(std::memory_order_relaxed)) return;
+  // One call, so that lines from threads noting at once never interleave.
   std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-bool NotesSilenced() { return gNotesSilenced; }
-void SetNotesSilenced(bool value) { gNotesSilenced = value; }
+bool NotesSilenced() { return gNotesSilenced.load(std::memory_order_relaxed); }
+void SetNotesSilenced(bool value) { gNotesSilenced.store(value, std::memory_order_relaxed); }
 
 }  // namespace host

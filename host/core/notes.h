@@ -2,6 +2,7 @@
 // Notes: lines that tell the user what the host decided on its own, such as a font family
 // replaced by the stated fallback. Each goes to standard error as one line, unless notes
 // are silenced (a command-line tool's -q). Errors are not notes and are never silenced.
+// Any thread may note and silence at once; each line is written whole.
 
 #include <string_view>
 

@@ -10,7 +10,9 @@
 namespace host {
 namespace {
 
-TPaintTrace* gActive = nullptr;
+// The trace being recorded on this thread: a trace records the paints of the thread that
+// made it active, so paints on other threads at the same time are not mixed into it.
+thread_local TPaintTrace* gActive = nullptr;
 
 }  // namespace
 

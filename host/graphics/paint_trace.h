@@ -2,7 +2,8 @@
 // Paint traces: while a trace is active, every drawing call of a canvas (FillRect,
 // Polygon, TextOut), every DrawText and every CreateFontIndirect is recorded in order, in
 // the painting control's own coordinates, by the same paint that draws the pixels.
-// Tracing costs one pointer test per call while no trace is active.
+// Tracing costs one pointer test per call while no trace is active. A trace is active on
+// the thread that activated it and records that thread's calls only.
 
 #include <iosfwd>
 #include <string>
@@ -44,7 +45,7 @@ class TPaintTrace {
   void WriteJson(std::ostream& out) const;
   static std::string ToJson(const TTraceRecord& record);
 
-  // The trace being recorded into, or null.
+  // The trace being recorded into on this thread, or null.
   static TPaintTrace* Active();
   // Called by the drawing calls: records one call made on canvas (or, for a call without
   // a canvas, on the canvas that is bound at the time).
@@ -59,9 +60,9 @@ class TPaintTrace {
   std::string FBoundName;
 };
 
-// Makes a trace the active one for its lifetime (the previous one comes back after).
-// The calls on a canvas of names are recorded under its name, which names the control
-// painting on it; the layers above, which know the controls, say which those are.
+// Makes a trace the active one on this thread for its lifetime (the previous one comes
+// back after). The calls on a canvas of names are recorded under its name, which names the
+// control painting on it; the layers above, which know the controls, say which those are.
 class TPaintTraceScope {
  public:
   TPaintTraceScope(TPaintTrace& trace, TCanvasNames names);

@@ -115,7 +115,8 @@ std::vector<std::pair<std::size_t, std::size_t>> WrapLine(const std::u32string& 
 // the same text in the same font and rectangle size at every paint and in every layer, so
 // laying it out again each time is wasted work. Direct-mapped by a hash of the request; a
 // slot is valid while the font it was laid out in is alive (checked through the weak
-// pointer, so a new font at a freed one's address never matches).
+// pointer, so a new font at a freed one's address never matches). Each thread has a cache
+// of its own, so threads painting their own labels neither share nor lock one.
 class TLayoutCache {
  public:
   const std::vector<TTextLine>& Lines(const HFONT& font, std::string_view text, int width, int height,
@@ -151,7 +152,7 @@ class TLayoutCache {
 };
 
 TLayoutCache& LayoutCache() {
-  static TLayoutCache cache;
+  thread_local TLayoutCache cache;
   return cache;
 }
 

@@ -120,7 +120,7 @@ bool FollowLinks(const std::string& path, std::string& target) {
 // writable by this process's user alone, and listed for removal on SIGINT and SIGTERM.
 // Returns the descriptor, or -1 with errno set.
 int CreateTemporary(const std::string& target, std::string& name, int& slot) {
-  static std::mt19937 generator{std::random_device{}()};
+  thread_local std::mt19937 generator{std::random_device{}()};
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::string folder = FolderOf(target);
   const std::string base = BaseOf(target).substr(0, kMaxBaseBytes);

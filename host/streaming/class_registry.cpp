@@ -1,28 +1,41 @@
 #include "host/streaming/class_registry.h"
 
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 
 #include "host/controls/form.h"
+#include "host/controls/timer.h"
 #include "host/streaming/form_lexer.h"
 #include "host/streaming/host_properties.h"
-#include "host/controls/timer.h"
 
 namespace host {
 namespace {
 
-std::vector<std::unique_ptr<TComponentClass>>& Classes() {
-  static std::vector<std::unique_ptr<TComponentClass>> classes;
-  return classes;
+// The classes by name. A class that is registered again is replaced but not freed, so
+// that what FindClass returned stays valid while other threads use it.
+struct TRegistry {
+  std::shared_mutex Lock;
+  std::vector<std::unique_ptr<const TComponentClass>> Classes;
+  std::vector<std::unique_ptr<const TComponentClass>> Replaced;
+};
+
+TRegistry& Registry() {
+  static TRegistry registry;
+  return registry;
 }
 
 void Register(TComponentClass componentClass) {
-  auto& classes = Classes();
-  for (auto& c : classes)
-    if (SameText(c->Name, componentClass.Name)) {
-      *c = std::move(componentClass);
+  auto entry = std::make_unique<const TComponentClass>(std::move(componentClass));
+  TRegistry& registry = Registry();
+  std::unique_lock lock(registry.Lock);
+  for (auto& c : registry.Classes)
+    if (SameText(c->Name, entry->Name)) {
+      registry.Replaced.push_back(std::move(c));
+      c = std::move(entry);
       return;
     }
-  classes.push_back(std::make_unique<TComponentClass>(std::move(componentClass)));
+  registry.Classes.push_back(std::move(entry));
 }
 
 }  // namespace
@@ -40,12 +53,14 @@ const TPublishedMethod* TComponentClass::FindMethod(std::string_view name) const
 }
 
 void RegisterHostClasses() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Register(
-      {"TForm", [](TComponent* owner) -> TComponent* { return new TForm(owner); }, &FormProperties(), {}, {}, true});
-  Register({"TTimer", [](TComponent* owner) -> TComponent* { return new TTimer(owner); }, &TimerProperties(), {}, {}});
+  // Once, whichever threads ask first.
+  [[maybe_unused]] static const bool registered = [] {
+    Register(
+        {"TForm", [](TComponent* owner) -> TComponent* { return new TForm(owner); }, &FormProperties(), {}, {}, true});
+    Register(
+        {"TTimer", [](TComponent* owner) -> TComponent* { return new TTimer(owner); }, &TimerProperties(), {}, {}});
+    return true;
+  }();
 }
 
 void RegisterClass(TComponentClass componentClass) {
@@ -55,7 +70,9 @@ void RegisterClass(TComponentClass componentClass) {
 
 const TComponentClass* FindClass(std::string_view name) {
   RegisterHostClasses();
-  for (auto& c : Classes())
+  TRegistry& registry = Registry();
+  std::shared_lock lock(registry.Lock);
+  for (auto& c : registry.Classes)
     if (SameText(c->Name, name)) return c.get();
   return nullptr;
 }

@@ -5,6 +5,9 @@
 // Registration is explicit: the host registers its own classes on first use of the
 // registry; a library built on the host gives a function that registers its classes
 // (relief_text::RegisterClasses()). Registering a name again replaces the entry.
+//
+// Threads: any thread may register and look classes up at once; a class found stays valid
+// for the life of the program, even once another registration of its name replaces it.
 
 #include <functional>
 #include <string>

@@ -3,6 +3,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "host/core/color.h"
 #include "host/graphics/font.h"
@@ -58,7 +59,9 @@ const TPropertyType& NotifyEventType() {
   return t;
 }
 const TPropertyType& ObjectType(const std::string& name) {
+  static std::mutex lock;
   static std::map<std::string, std::unique_ptr<TPropertyType>> types;
+  std::lock_guard hold(lock);
   auto& t = types[name];
   if (!t) t = std::make_unique<TPropertyType>(TPropertyType{name, pkObject, 0, 0, {}});
   return *t;

@@ -1,5 +1,7 @@
 #include "host/streaming/resource.h"
 
+#include <mutex>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -8,24 +10,33 @@
 namespace host {
 namespace {
 
-std::vector<std::pair<std::string, std::string_view>>& Resources() {
-  static std::vector<std::pair<std::string, std::string_view>> resources;
+struct TResources {
+  std::shared_mutex Lock;
+  std::vector<std::pair<std::string, std::string_view>> Entries;
+};
+
+TResources& Resources() {
+  static TResources resources;
   return resources;
 }
 
 }  // namespace
 
 void RegisterResource(const std::string& name, std::string_view data) {
-  for (auto& [n, d] : Resources())
+  TResources& resources = Resources();
+  std::unique_lock lock(resources.Lock);
+  for (auto& [n, d] : resources.Entries)
     if (SameText(n, name)) {
       d = data;
       return;
     }
-  Resources().emplace_back(name, data);
+  resources.Entries.emplace_back(name, data);
 }
 
 std::optional<std::string_view> FindResource(std::string_view name) {
-  for (const auto& [n, d] : Resources())
+  TResources& resources = Resources();
+  std::shared_lock lock(resources.Lock);
+  for (const auto& [n, d] : resources.Entries)
     if (SameText(n, name)) return d;
   return std::nullopt;
 }

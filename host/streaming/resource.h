@@ -1,7 +1,7 @@
 #pragma once
 // Named resources compiled into the program ("TFORM1": a form description). A resource
 // is a span of bytes that lives as long as the program; names compare without regard to
-// ASCII case.
+// ASCII case. Any thread may register and find resources at once.
 
 #include <optional>
 #include <string>
