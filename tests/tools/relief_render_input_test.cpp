@@ -40,7 +40,7 @@ class ReliefRenderInput : public test_support::TScratchFolderTest {
   // quarantine, so that the resident set counts what the program holds.
   TMeasuredRun Run(const std::string& command, std::chrono::seconds limit) {
     const std::string err = Dir + "/err";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     const std::string cap;
 #else
     const std::string cap = "ulimit -v 1048576; ";
@@ -114,7 +114,11 @@ TEST_F(ReliefRenderInput, EndlessAndOversizedInputsAreRefusedAtOnce) {
     ASSERT_FALSE(r.TimedOut);
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_EQ(r.Err, c.Err);
+#if !defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer keeps shadow memory resident for every byte the program touches, so
+    // under it the resident set says nothing about what the program holds.
     EXPECT_LT(r.MaxRssKb, small.MaxRssKb + c.MaxRssKb) << "small form: " << small.MaxRssKb << " kB";
+#endif
   }
 }
 
