@@ -219,6 +219,10 @@ int main(int argc, char** argv) {
     if (ta > 0 && tb > 0) std::printf("ratio %s: %.2f\n", label, ta / tb);
   };
   ratio("full-paint/cairo-baseline", "full-paint", "cairo-baseline");
+  // Wall time per paint with eight threads painting forms of their own against one: 0.125
+  // when they run fully in parallel, 1 when they take turns.
+  ratio("full-paint-8-threads/full-paint-1-thread", "full-paint-threads/real_time/threads:8",
+        "full-paint-threads/real_time/threads:1");
   ratio("sundial-tick/full-paint", "sundial-tick", "full-paint");
   ratio("rotated-360-angles/rotated-one-angle", "rotated-360-angles", "rotated-one-angle");
   // One form of 16,000 labels against ten forms of 1,600.
