@@ -1,6 +1,20 @@
 #pragma once
 // Everything a program needs of the headless host core to build forms and controls. The
 // window side (application loop, SDL2 backend) is <host/window/application.h>.
+//
+// Threads. A form, a control and everything they own (canvases, TFont objects, timers)
+// belong to one thread at a time. Different forms, controls and cairo surfaces may be used
+// from different threads at once: what they share behind them (font faces and their
+// FreeType objects, font handles and sized instances, cairo's scaled fonts and the glyph
+// images drawn from them, the class and resource registries, notes and the counters) is
+// safe for that, and painting does not take turns. Shared caches are locked only to find
+// or add an entry, never while text is measured or drawn; each thread keeps caches of its
+// own for laid-out text and glyph coverage; and glyphs on image surfaces are composed by
+// the host itself, past cairo's process-wide glyph lock, pixel for pixel as cairo would.
+// Process-wide settings (SetNotesSilenced, SetScreenPixelsPerInch, SetTimerService, the
+// window backend factory) are best set before other threads start: a paint already under
+// way may not see a change. A paint trace records the calls of the thread that activates
+// it. The window library's application and windows belong to the thread that runs its loop.
 
 #include "host/controls/control.h"
 #include "host/controls/custom_label.h"

@@ -37,6 +37,10 @@
 // it, so a turned label wants a square of about 2C a side. The layer offsets are 0 or more
 // in both axes. CaptionBounds() gives the area the layers cover.
 //
+// Threads: a label belongs to one thread at a time, as its form does; different labels
+// (on different forms or none) may be painted on different threads at once, in parallel,
+// with the fonts and caches behind them shared (host/host.h states the host's contract).
+//
 // Any cairo program can draw a label (host::TGraphicControl::PaintTo); no form is needed:
 //
 //   relief_text::TReliefText label(nullptr);
