@@ -1,11 +1,13 @@
 // Labels painted from several threads at once. Eight threads paint labels of their own
-// (straight and turned, in several faces and sizes, alone through PaintTo and on forms
-// read from descriptions) while a ninth keeps the font caches evicting, and every picture
+// (straight and turned, in several faces and sizes and in other scripts, alone through
+// PaintTo and on forms read from descriptions) while a ninth keeps the font caches
+// evicting, and every picture
 // must be byte for byte the one the same label paints alone on one thread afterwards.
 // The threads start together on cold caches: the sizes here are used by no other test.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <host/core/utf8.h>
 #include <host/host.h>
 #include <host/output/form_render.h>
 #include <host/streaming/form_reader.h>
@@ -46,6 +48,33 @@ const TLabelSpec kSpecs[] = {
     {"Engraved", "Liberation Serif", -11, {}, 271, esNone, csGold, false},
     {"Wj fi \u00c6Q", "Courier New", -41, TFontStyles{fsUnderline}, 359, esShadow, csSteel, true},
     {"Tiny", "System", -9, TFontStyles{fsBold}, 3, esFlying, csWindows, false},
+    // Text in other scripts: shaped, ordered right to left, in fallback faces, in colour.
+    {"\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+     "Arial",
+     -25,
+     {},
+     0,
+     esRaised,
+     csText,
+     false},
+    {"\u65e5\u672c\u8a9e\u306e\u30c6\u30ad\u30b9\u30c8", "Times New Roman", -21, {}, 30, esSunken, csGold, false},
+    {"\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e",
+     "Arial",
+     -27,
+     {},
+     0,
+     esShadow,
+     csSteel,
+     true},
+    {"\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e0a\u0e32\u0e27\u0e42\u0e25\u0e01 \u0e44\u0e17\u0e22",
+     "Arial",
+     -19,
+     {},
+     0,
+     esFlying,
+     csWindows,
+     false},
+    {"Caf\u00e9 \U0001F600 \U0001F44D", "Arial", -23, {}, 45, esRaised, csEmbossed, false},
 };
 
 void Apply(TReliefText& label, const TLabelSpec& s) {
@@ -92,12 +121,12 @@ TPicture PaintAlone(const TLabelSpec& spec) {
 
 // A form description holding every label, one below the other.
 std::string FormText() {
-  std::string text = "object Form1: TForm\n  Width = 520\n  Height = 700\n  Color = clSilver\n";
+  std::string text = "object Form1: TForm\n  Width = 520\n  Height = 1100\n  Color = clSilver\n";
   int top = 4;
   for (std::size_t i = 0; i < std::size(kSpecs); ++i) {
     const TLabelSpec& s = kSpecs[i];
     text += "  object Label" + std::to_string(i) + ": TReliefText\n    Left = 8\n    Top = " + std::to_string(top) +
-            "\n    Width = 200\n    Height = 70\n    Caption = '" + std::string(s.Caption).substr(0, 6) +
+            "\n    Width = 200\n    Height = 70\n    Caption = '" + std::string(Utf8CharPrefix(s.Caption, 6)) +
             "'\n    Font.Name = '" + s.Face + "'\n    Font.Height = " + std::to_string(s.Height) +
             "\n    Angle = " + std::to_string(s.Angle) + "\n  end\n";
     top += 74;
