@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "host/core/hash.h"
 #include "host/core/shared_cache.h"
 #include "host/graphics/glyph_images.h"
 #include "host/graphics/glyph_run.h"
@@ -438,8 +439,8 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
     TScaledFont Font;
   };
   thread_local std::array<TAnswer, 64> answers;
-  std::size_t hash = std::hash<std::uint64_t>{}(Serial) ^ (static_cast<std::size_t>(type) << 7);
-  for (const double v : linear) hash = hash * 31 + std::hash<double>{}(v);
+  std::size_t hash = HashCombine(std::hash<std::uint64_t>{}(Serial), {static_cast<std::size_t>(type)});
+  for (const double v : linear) hash = HashCombine(hash, {std::hash<double>{}(v)});
   TAnswer& answer = answers[hash % answers.size()];
   TScaledFontHolders& holders = ScaledFontHolders();
   if (answer.Serial == Serial && answer.Type == type && answer.Linear == linear) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/core/hash.h"
+
 namespace host {
 namespace {
 
@@ -150,9 +152,8 @@ TRunMask& TRunMasks::Find(const std::shared_ptr<TGlyphImages>& images, const std
                           const TInks& inks) {
   std::size_t hash = reinterpret_cast<std::size_t>(images.get());
   for (const TPlacedGlyph& g : glyphs)
-    for (const std::size_t v :
-         {static_cast<std::size_t>(g.Index), static_cast<std::size_t>(g.X), static_cast<std::size_t>(g.Y)})
-      hash ^= v + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    hash = HashCombine(
+        hash, {static_cast<std::size_t>(g.Index), static_cast<std::size_t>(g.X), static_cast<std::size_t>(g.Y)});
   // Two places a run may be in; a new one takes the one used longer ago.
   TRunMask& first = FSlots[hash % FSlots.size()];
   TRunMask& second = FSlots[(hash / FSlots.size()) % FSlots.size()];
