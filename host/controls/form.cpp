@@ -23,8 +23,7 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 }
 
 TForm::~TForm() {
-  SetComponentStateFlag(csDestroying, true);
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  DestroyComponents();
   FBackend.reset();
 }
 

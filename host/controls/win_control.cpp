@@ -26,8 +26,7 @@ void ClipToRegion(cairo_t* cr, cairo_region_t* region) {
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { FInvalid = cairo_region_create(); }
 
 TWinControl::~TWinControl() {
-  SetComponentStateFlag(csDestroying, true);
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  DestroyComponents();
   for (TControl* c : FControls) c->FParent = nullptr;
   FControls.clear();
   DestroyHandle();

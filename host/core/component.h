@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/core/name_index.h"
+
 namespace host {
 
 class TObject {
@@ -66,6 +68,11 @@ class TComponent : public TPersistent {
   // Called once after a form description has been applied to this component.
   virtual void Loaded() {}
 
+ protected:
+  // Marks this component csDestroying and destroys its components, last first; for the
+  // destructors of classes whose components must go before their own state does.
+  void DestroyComponents();
+
  private:
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
@@ -79,25 +86,9 @@ class TComponent : public TPersistent {
   std::int32_t FDesignInfo = 0;
   std::uint8_t FComponentState = 0;
   std::vector<TComponent*> FComponents;
-  // The named components of FComponents, found by name in any case; each stands for its
-  // own name, so a component leaves the index before its name changes. Made with the first
-  // named component: a component that owns none has no index.
-  struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const;
-    std::size_t operator()(const TComponent* c) const { return (*this)(c->FName); }
-  };
-  struct TNameEqual {
-    using is_transparent = void;
-    static std::string_view NameOf(std::string_view name) { return name; }
-    static std::string_view NameOf(const TComponent* c) { return c->FName; }
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-      return SameName(NameOf(a), NameOf(b));
-    }
-    static bool SameName(std::string_view a, std::string_view b);
-  };
-  std::unique_ptr<std::unordered_set<TComponent*, TNameHash, TNameEqual>> FNameIndex;
+  // The named components of FComponents (host/core/name_index.h), made with the first
+  // named one: a component that owns none has no index.
+  std::unique_ptr<TNameIndex> FNameIndex;
 };
 
 }  // namespace host
