@@ -66,12 +66,17 @@ void TCustomLabel::FontChanged() {
 void TCustomLabel::AdjustBounds() {
   if (!FAutoSize || (ComponentState() & csReading)) return;
   // An empty caption measures as one space, so that the label keeps one line's height.
-  // Measuring needs no surface: a canvas of its own leaves the control's unmade.
+  // Measuring needs no surface: a canvas of its own leaves the control's unmade. The font
+  // last measured with stays alive on this thread, so that labels measured one after
+  // another in one font (as a form is read) find its handle and layouts instead of making
+  // them again.
   TCanvas canvas;
   canvas.Font()->Assign(*FFont);
   TRect rect = ClientRect();
   DrawText(canvas.DeviceContext(), FText.empty() ? std::string_view(" ") : std::string_view(FText), rect,
            TextFormat() | DT_CALCRECT);
+  static thread_local HFONT lastMeasured;
+  lastMeasured = canvas.Font()->Handle();
   int left = FLeft;
   if (FAlignment == taRightJustify) left += FWidth - rect.Width();
   SetBounds(left, FTop, rect.Width(), rect.Height());
