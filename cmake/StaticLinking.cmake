@@ -10,13 +10,15 @@
 # it draws nothing with them. Only cairo and pixman come in as archives; the libraries
 # they use (libpng, zlib, fontconfig, FreeType) stay shared.
 #
-# A program that needs no window system may go further and be one static
-# position-independent executable, the C library included: relief_static_program(TARGET).
-# It loads no library at all, so the dynamic linker neither opens, maps nor relocates any
-# at start-up (more than half of the start-up of a program that loads eleven). Every
-# library comes in as an archive: cairo, pixman, and those that pkg-config --static names
-# for fontconfig, FreeType and libpng (relief_static_libraries, which the benchmarks'
-# floor program links too). Without every archive the program carries its own cairo only.
+# A program that needs no window system may go further and carry every library but the C
+# library: relief_static_program(TARGET). It then loads only the C library (libc, libm),
+# so the dynamic linker opens, maps and relocates two libraries at start-up instead of
+# eleven. Every other library comes in as an archive: cairo, pixman, and those that
+# pkg-config --static names for fontconfig, FreeType and libpng (relief_static_libraries,
+# which the benchmarks' fully static floor program links too), and the C++ run-time. The C
+# library stays shared: the text libraries are opened at run time (HarfBuzz, FriBidi,
+# libthai), and a shared library must find the program's own C library, not bring a second
+# one of another version. Without every archive the program carries its own cairo only.
 
 option(RELIEF_STATIC_CAIRO "Link cairo (and, for relief-render, every library) statically into the programs when the libraries are static" ON)
 
@@ -59,7 +61,7 @@ if(RELIEF_HAVE_STATIC_CAIRO)
   target_link_libraries(relief_cairo_static INTERFACE ${libraries})
 
   # Every archive of a static program: the system's own libraries (the C and maths
-  # libraries, threads) come with -static-pie and are left out here.
+  # libraries, threads) stay shared and are left out here.
   pkg_check_modules(RELIEF_PNG QUIET libpng)
   set(names ${RELIEF_FONTS_STATIC_LIBRARIES} ${RELIEF_PNG_STATIC_LIBRARIES})
   list(REMOVE_DUPLICATES names)
@@ -103,13 +105,12 @@ function(relief_static_cairo target)
   set_target_properties(${target} PROPERTIES RELIEF_OWN_CAIRO ON)
 endfunction()
 
-# relief_static_program(TARGET): the executable TARGET, which needs no window system, is one
-# static position-independent executable when every archive is there (not under the
-# sanitizers, which need the dynamic linker); otherwise it carries its own cairo.
+# relief_static_program(TARGET): the executable TARGET, which needs no window system,
+# carries every library but the C library when every archive is there (not under the
+# sanitizers, whose run-time is shared); otherwise it carries its own cairo.
 function(relief_static_program target)
   relief_static_cairo(${target})
   if(RELIEF_HAVE_STATIC_PROGRAM AND NOT RELIEF_SANITIZE)
     set_target_properties(${target} PROPERTIES RELIEF_STATIC_PROGRAM ON)
-    target_link_options(${target} PRIVATE -static-pie)
   endif()
 endfunction()

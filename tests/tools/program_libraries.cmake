@@ -1,0 +1,32 @@
+# The shared libraries a program needs: PROGRAM names (NEEDED) none but those that match
+# one of the regular expressions ALLOWED ("^libc\\.so\\.").
+#
+#   cmake -DPROGRAM=FILE "-DALLOWED=REGEX;..." -P program_libraries.cmake
+
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND readelf -d -W ${PROGRAM} RESULT_VARIABLE rc OUTPUT_VARIABLE dynamic ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf -d ${PROGRAM} failed: ${err}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "${PROGRAM} names no shared library at all, not even the C library:\n${dynamic}")
+endif()
+set(others "")
+foreach(line ${needed})
+  string(REGEX REPLACE "^.*\\[([^]]*)\\]$" "\\1" name "${line}")
+  set(allowed FALSE)
+  foreach(pattern ${ALLOWED})
+    if(name MATCHES "${pattern}")
+      set(allowed TRUE)
+    endif()
+  endforeach()
+  if(NOT allowed)
+    list(APPEND others ${name})
+  endif()
+endforeach()
+if(others)
+  string(REPLACE ";" ", " others "${others}")
+  message(FATAL_ERROR "${PROGRAM} needs shared libraries that match none of ${ALLOWED}: ${others}")
+endif()
+message(STATUS "${PROGRAM}: no shared library but those that match ${ALLOWED}")
