@@ -13,7 +13,7 @@
 # A program that needs no window system may go further and carry every library but the C
 # library: relief_static_program(TARGET). It then loads only the C library (libc, libm),
 # so the dynamic linker opens, maps and relocates two libraries at start-up instead of
-# eleven. Every other library comes in as an archive: cairo, pixman, and those that
+# nine. Every other library comes in as an archive: cairo, pixman, and those that
 # pkg-config --static names for fontconfig, FreeType and libpng (relief_static_libraries,
 # which the benchmarks' fully static floor program links too), and the C++ run-time. The C
 # library stays shared: the text libraries are opened at run time (HarfBuzz, FriBidi,
