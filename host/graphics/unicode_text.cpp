@@ -112,6 +112,7 @@ struct THarfBuzzUnicode {
   decltype(&hb_unicode_funcs_get_default) funcs_get_default = nullptr;
   decltype(&hb_unicode_general_category) general_category = nullptr;
   decltype(&hb_unicode_script) script = nullptr;
+  decltype(&hb_unicode_combining_class) combining_class = nullptr;
   hb_unicode_funcs_t* Funcs = nullptr;
 };
 
@@ -122,7 +123,8 @@ const THarfBuzzUnicode* HarfBuzzUnicode() {
     static THarfBuzzUnicode table;
     if (!lib->Resolve(table.funcs_get_default, "hb_unicode_funcs_get_default") ||
         !lib->Resolve(table.general_category, "hb_unicode_general_category") ||
-        !lib->Resolve(table.script, "hb_unicode_script"))
+        !lib->Resolve(table.script, "hb_unicode_script") ||
+        !lib->Resolve(table.combining_class, "hb_unicode_combining_class"))
       return nullptr;
     table.Funcs = table.funcs_get_default();
     return &table;
@@ -144,9 +146,104 @@ THangulType HangulType(char32_t c) {
   return htNone;
 }
 
-bool IsGraphemeControl(char32_t c) {
-  const TCharKind kind = CharKind(c);
-  return kind == ckControl || kind == ckFormat;
+// Where a code point's grapheme cluster break class (UAX #29) is not what its general
+// category gives (Grapheme_Cluster_Break of Unicode 15.0):
+// Prepend: prepended concatenation marks (Cf) and the repha and prefixed letters (Lo).
+constexpr TRange kPrepend[] = {
+    {0x0600, 0x0605},   {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},
+    {0x0D4E, 0x0D4E},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x111C2, 0x111C3}, {0x1193F, 0x1193F},
+    {0x11941, 0x11941}, {0x11A3A, 0x11A3A}, {0x11A84, 0x11A89}, {0x11D46, 0x11D46}, {0x11F02, 0x11F02},
+};
+// Spacing marks (Mc) that extend as non-spacing marks do (Other_Grapheme_Extend).
+constexpr TRange kExtendingSpacingMarks[] = {
+    {0x09BE, 0x09BE},   {0x09D7, 0x09D7},   {0x0B3E, 0x0B3E},   {0x0B57, 0x0B57},   {0x0BBE, 0x0BBE},
+    {0x0BD7, 0x0BD7},   {0x0CC2, 0x0CC2},   {0x0CD5, 0x0CD6},   {0x0D3E, 0x0D3E},   {0x0D57, 0x0D57},
+    {0x0DCF, 0x0DCF},   {0x0DDF, 0x0DDF},   {0x1B35, 0x1B35},   {0x302E, 0x302F},   {0x1133E, 0x1133E},
+    {0x11357, 0x11357}, {0x114B0, 0x114B0}, {0x114BD, 0x114BD}, {0x115AF, 0x115AF}, {0x11930, 0x11930},
+    {0x1D165, 0x1D165}, {0x1D16E, 0x1D172},
+};
+// Spacing marks (Mc) that start a cluster of their own: Myanmar, Tai Tham and Ahom vowel
+// signs and tones.
+constexpr TRange kUnjoinedSpacingMarks[] = {
+    {0x102B, 0x102C}, {0x1038, 0x1038}, {0x1062, 0x1064},   {0x1067, 0x106D}, {0x1083, 0x1083},
+    {0x1087, 0x108C}, {0x108F, 0x108F}, {0x109A, 0x109C},   {0x1A61, 0x1A61}, {0x1A63, 0x1A64},
+    {0xAA7B, 0xAA7B}, {0xAA7D, 0xAA7D}, {0x11720, 0x11721},
+};
+// Unassigned default-ignorable code points, which break as controls do.
+constexpr TRange kUnassignedIgnorable[] = {
+    {0x2065, 0x2065}, {0xFFF0, 0xFFF8}, {0xE0000, 0xE0000}, {0xE0002, 0xE001F}, {0xE0080, 0xE00FF}, {0xE01F0, 0xE0FFF},
+};
+
+// The grapheme cluster break classes the rules below tell apart. Hangul syllables and
+// jamo, regional indicators and pictographs are asked for by the rules themselves.
+enum TGraphemeClass : std::uint8_t { gcOther, gcControl, gcExtend, gcZwj, gcSpacingMark, gcPrepend };
+
+TGraphemeClass GraphemeClass(char32_t c) {
+  switch (CharKind(c)) {
+    case ckControl:
+      return gcControl;
+    case ckFormat:
+      return InRanges(kPrepend, c) ? gcPrepend : gcControl;
+    case ckExtend:
+      return gcExtend;
+    case ckZwj:
+      return gcZwj;
+    case ckSpacingMark:
+      if (InRanges(kExtendingSpacingMarks, c)) return gcExtend;
+      return InRanges(kUnjoinedSpacingMarks, c) ? gcOther : gcSpacingMark;
+    case ckOther:
+      break;
+  }
+  if (c == 0x0E33 || c == 0x0EB3) return gcSpacingMark;        // Thai and Lao sara am
+  if (c >= 0x0600 && InRanges(kPrepend, c)) return gcPrepend;  // the letters, and all without HarfBuzz
+  if (c >= 0x2065 && InRanges(kUnassignedIgnorable, c)) return gcControl;
+  return gcOther;
+}
+
+// Indic conjuncts (Indic_Conjunct_Break of Unicode 15.1): a virama between two consonants
+// of Devanagari, Bengali, Gujarati, Oriya, Telugu or Malayalam joins them into one cluster,
+// with marks of a non-zero combining class (nukta) and ZWJ allowed around it.
+enum TConjunctClass : std::uint8_t { ccNone, ccConsonant, ccExtend, ccLinker };
+constexpr TRange kConjunctConsonants[] = {
+    {0x0915, 0x0939}, {0x0958, 0x095F}, {0x0978, 0x097F}, {0x0995, 0x09A8}, {0x09AA, 0x09B0}, {0x09B2, 0x09B2},
+    {0x09B6, 0x09B9}, {0x09DC, 0x09DD}, {0x09DF, 0x09DF}, {0x09F0, 0x09F1}, {0x0A95, 0x0AA8}, {0x0AAA, 0x0AB0},
+    {0x0AB2, 0x0AB3}, {0x0AB5, 0x0AB9}, {0x0AF9, 0x0AF9}, {0x0B15, 0x0B28}, {0x0B2A, 0x0B30}, {0x0B32, 0x0B33},
+    {0x0B35, 0x0B39}, {0x0B5C, 0x0B5D}, {0x0B5F, 0x0B5F}, {0x0B71, 0x0B71}, {0x0C15, 0x0C28}, {0x0C2A, 0x0C39},
+    {0x0C58, 0x0C5A}, {0x0D15, 0x0D3A},
+};
+
+bool IsConjunctConsonant(char32_t c) { return c >= 0x0915 && c <= 0x0D3A && InRanges(kConjunctConsonants, c); }
+
+TConjunctClass ConjunctClass(char32_t c) {
+  if (c == 0x094D || c == 0x09CD || c == 0x0ACD || c == 0x0B4D || c == 0x0C4D || c == 0x0D4D) return ccLinker;
+  if (IsConjunctConsonant(c)) return ccConsonant;
+  if (c == 0x200D) return ccExtend;
+  if (GraphemeClass(c) != gcExtend) return ccNone;
+  // Marks of combining class 0 (most vowel signs) end a conjunct; without HarfBuzz's
+  // tables, every mark of the combining blocks and none other is taken to have another.
+  const THarfBuzzUnicode* hb = HarfBuzzUnicode();
+  if (!hb) return InRanges(kCombiningBlocks, c) ? ccExtend : ccNone;
+  return hb->combining_class(hb->Funcs, c) != HB_UNICODE_COMBINING_CLASS_NOT_REORDERED ? ccExtend : ccNone;
+}
+
+// GB9c: whether the consonant at text[pos] continues a conjunct: consonant, then marks
+// and ZWJs with at least one virama among them.
+bool ContinuesConjunct(std::u32string_view text, std::size_t pos) {
+  bool linked = false;
+  for (std::size_t i = pos; i > 0; --i) {
+    switch (ConjunctClass(text[i - 1])) {
+      case ccLinker:
+        linked = true;
+        break;
+      case ccExtend:
+        break;
+      case ccConsonant:
+        return linked;
+      case ccNone:
+        return false;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -256,16 +353,18 @@ bool IsGraphemeBoundary(std::u32string_view text, std::size_t pos) {
   const char32_t p = text[pos - 1], c = text[pos];
   if (p < 0x80 && c < 0x80) return !(p == U'\r' && c == U'\n');  // GB3; ASCII is never joined otherwise
   if (p == U'\r' && c == U'\n') return false;
-  if (IsGraphemeControl(p) || IsGraphemeControl(c)) return true;  // GB4, GB5
+  const TGraphemeClass gp = GraphemeClass(p), gc = GraphemeClass(c);
+  if (gp == gcControl || gc == gcControl) return true;  // GB4, GB5
   const THangulType hp = HangulType(p), hc = HangulType(c);
   if (hp == htL && (hc == htL || hc == htV || hc == htLV || hc == htLVT)) return false;  // GB6
   if ((hp == htLV || hp == htV) && (hc == htV || hc == htT)) return false;               // GB7
   if ((hp == htLVT || hp == htT) && hc == htT) return false;                             // GB8
-  const TCharKind kc = CharKind(c);
-  if (kc == ckExtend || kc == ckZwj || kc == ckSpacingMark) return false;  // GB9, GB9a
-  if (p == 0x200D && IsExtendedPictographic(c)) {                          // GB11
+  if (gc == gcExtend || gc == gcZwj || gc == gcSpacingMark) return false;                // GB9, GB9a
+  if (gp == gcPrepend) return false;                                                     // GB9b
+  if (IsConjunctConsonant(c) && ContinuesConjunct(text, pos)) return false;              // GB9c
+  if (p == 0x200D && IsExtendedPictographic(c)) {                                        // GB11
     std::size_t i = pos - 1;
-    while (i > 0 && CharKind(text[i - 1]) == ckExtend) --i;
+    while (i > 0 && GraphemeClass(text[i - 1]) == gcExtend) --i;
     if (i > 0 && IsExtendedPictographic(text[i - 1])) return false;
   }
   if (IsRegionalIndicator(p) && IsRegionalIndicator(c)) {  // GB12, GB13: flags pair up
@@ -280,6 +379,12 @@ std::size_t GraphemeEnd(std::u32string_view text, std::size_t pos) {
   std::size_t end = pos + 1;
   while (end < text.size() && !IsGraphemeBoundary(text, end)) ++end;
   return end;
+}
+
+std::size_t GraphemeStart(std::u32string_view text, std::size_t pos) {
+  std::size_t start = pos - 1;
+  while (start > 0 && !IsGraphemeBoundary(text, start)) --start;
+  return start;
 }
 
 std::string_view GraphemePrefix(std::string_view utf8, std::size_t maxChars) {

@@ -79,11 +79,16 @@ bool IsExtendedPictographic(char32_t c);
 bool IsEmojiCluster(std::u32string_view cluster);
 
 // True when text may be cut before text[pos] without splitting a grapheme cluster (an
-// extended grapheme cluster of UAX #29: CR LF, a base with its marks, Hangul syllable
-// sequences, emoji sequences, flags). 0 and text.size() are boundaries.
+// extended grapheme cluster of UAX #29: CR LF, a base with its marks, prepended marks with
+// what follows them, Hangul syllable sequences, Indic conjuncts, emoji sequences, flags),
+// by the rules and classes of Unicode 15.0 and the conjunct rule of 15.1 (GB9c, for the six
+// scripts it names). 0 and text.size() are boundaries.
 bool IsGraphemeBoundary(std::u32string_view text, std::size_t pos);
 // The end of the grapheme cluster that starts at pos (< text.size()).
 std::size_t GraphemeEnd(std::u32string_view text, std::size_t pos);
+// The grapheme boundary before pos (0 < pos <= text.size()): the start of the cluster that
+// ends at pos, or that holds text[pos - 1] when pos is inside one.
+std::size_t GraphemeStart(std::u32string_view text, std::size_t pos);
 
 // The longest prefix of UTF-8 text that holds at most maxChars code points and ends on a
 // grapheme boundary; when the first cluster alone is longer, the first maxChars code

@@ -5,6 +5,7 @@
 #include <host/graphics/unicode_text.h>
 #include <host/host.h>
 
+#include <algorithm>
 #include <string>
 
 namespace host {
@@ -53,20 +54,44 @@ TEST(UnicodeText, GraphemeBoundariesFollowTheExtendedClusterRules) {
       {U"ab", {1, 2}},
       {U"e\u0301x", {2, 3}},
       {U"\r\nx", {2, 3}},
-      {U"\n\u0301", {1, 2}},                        // a mark after a control stands alone
-      {U"\u0915\u094D\u0937", {2, 3}},              // क + virama, then ष
-      {U"\U0001F468\u200D\U0001F469x", {3, 4}},     // ZWJ between pictographs
-      {U"a\u200D\U0001F469", {2, 3}},               // ZWJ after a letter joins nothing
-      {U"\U0001F1EB\U0001F1F7\U0001F1E9", {2, 3}},  // regional indicators pair up
-      {U"\u1100\u1161\u11A8\u1100", {3, 4}},        // L V T, then L
-      {U"\uAC00\u11A8\uAC01", {2, 3}},              // LV T, then LVT
-      {U"\u0E01\u0E34\u0E01", {2, 3}},              // Thai vowel sign above
+      {U"\n\u0301", {1, 2}},                          // a mark after a control stands alone
+      {U"\u0915\u094D\u0937", {3}},                   // क + virama + ष: one conjunct (GB9c)
+      {U"\u0915\u093C\u200D\u094D\u0915", {5}},       // nukta and ZWJ inside a conjunct
+      {U"\u0995\u09CD\u09B7\u09BE", {4}},             // Bengali conjunct with its vowel sign
+      {U"\u0915\u0941\u094D\u0937", {3, 4}},          // a vowel sign (class 0) ends the conjunct
+      {U"a\u094D\u0937", {2, 3}},                     // a virama after a letter of no conjunct
+      {U"\u0915\u094D\u0E01", {2, 3}},                // nor does it join a consonant of Thai
+      {U"\u0915\u094D\u0B15", {3}},                   // the consonant may be of another conjunct script
+      {U"\u0600\u0661\u0662", {2, 3}},                // a prepended number sign joins what follows (GB9b)
+      {U"a\u0600\n", {1, 2, 3}},                      // but not a control, nor what comes before it
+      {U"\u0E01\u0E33\u0E01", {2, 3}},                // Thai sara am is a spacing mark
+      {U"\u1000\u102B", {1, 2}},                      // a Myanmar vowel sign that stands alone
+      {U"\U0001F468\u09BE\u200D\U0001F469", {4}},     // a length mark extends, as a pictograph's mark
+      {U"\U0001F468\u0903\u200D\U0001F469", {3, 4}},  // a spacing mark does not
+      {U"\U0001F468\u200D\U0001F469x", {3, 4}},       // ZWJ between pictographs
+      {U"a\u200D\U0001F469", {2, 3}},                 // ZWJ after a letter joins nothing
+      {U"\U0001F1EB\U0001F1F7\U0001F1E9", {2, 3}},    // regional indicators pair up
+      {U"\u1100\u1161\u11A8\u1100", {3, 4}},          // L V T, then L
+      {U"\uAC00\u11A8\uAC01", {2, 3}},                // LV T, then LVT
+      {U"\u0E01\u0E34\u0E01", {2, 3}},                // Thai vowel sign above
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "case " << &c - cases << ", " << c.Text.size() << " code points");
     std::vector<std::size_t> ends;
     for (std::size_t pos = 0; pos < c.Text.size(); pos = GraphemeEnd(c.Text, pos))
       ends.push_back(GraphemeEnd(c.Text, pos));
-    EXPECT_EQ(ends, c.Ends) << std::string(c.Text.begin(), c.Text.end()).size();
+    EXPECT_EQ(ends, c.Ends);
+    // Walked back from the end, GraphemeStart stops at the same boundaries, and from inside
+    // a cluster it goes to the cluster's start.
+    std::vector<std::size_t> starts{c.Text.size()};
+    for (std::size_t pos = c.Text.size(); pos > 0;) starts.insert(starts.begin(), pos = GraphemeStart(c.Text, pos));
+    std::vector<std::size_t> boundaries{0};
+    boundaries.insert(boundaries.end(), c.Ends.begin(), c.Ends.end());
+    EXPECT_EQ(starts, boundaries);
+    for (std::size_t pos = 1; pos < c.Text.size(); ++pos) {
+      const std::size_t expected = *(std::upper_bound(boundaries.begin(), boundaries.end(), pos - 1) - 1);
+      EXPECT_EQ(GraphemeStart(c.Text, pos), expected) << "from " << pos;
+    }
   }
 }
 
