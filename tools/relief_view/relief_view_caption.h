@@ -1,11 +1,11 @@
 #pragma once
 // TCaptionEditor: a caption being typed in place. The text is UTF-8 and the cursor a byte
-// offset that always lies on a grapheme boundary (ICU's character break rules, so "é"
-// written as e and a combining accent, an emoji with its modifiers, and the CR LF of a
-// line break each count as one): Backspace and Delete remove a whole grapheme, Left and
-// Right step over one. A line break is CR LF, as a description writes it (#13#10). The
-// text holds at most host::TControl::kMaxCaption characters (code points), as a caption
-// does.
+// offset that always lies on a grapheme boundary (the host's extended grapheme clusters,
+// host::IsGraphemeBoundary, so "é" written as e and a combining accent, an emoji sequence,
+// a flag, a Hangul syllable of jamo, an Indic conjunct and the CR LF of a line break each
+// count as one): Backspace and Delete remove a whole grapheme, Left and Right step over one. A line break is CR LF, as
+// a description writes it (#13#10). The text holds at most host::TControl::kMaxCaption characters (code points), as a
+// caption does.
 
 #include <cstddef>
 #include <string>
