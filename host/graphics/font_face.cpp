@@ -19,6 +19,7 @@
 #include "host/core/message_text.h"
 #include "host/core/notes.h"
 #include "host/core/shared_cache.h"
+#include "host/graphics/font_config.h"
 
 namespace host {
 namespace {
@@ -114,10 +115,11 @@ bool MatchSystemFace(const std::string& family, bool bold, bool italic, TFaceFil
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfig* config = FontConfig();
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!found) return false;
   FcChar8* path = nullptr;

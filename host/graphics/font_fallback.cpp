@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/graphics/font_config.h"
 #include "host/graphics/font_face.h"
 #include "host/graphics/unicode_text.h"
 
@@ -58,10 +59,11 @@ std::unique_ptr<TFallbackFaces::TEntries> TFallbackFaces::Sort(const std::string
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   if (!language.empty()) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(language.c_str()));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfig* config = FontConfig();
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  entries->Set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  entries->Set = FcFontSort(config, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
   ++gSortCount;
   if (!entries->Set) return entries;
