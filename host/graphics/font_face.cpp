@@ -70,13 +70,17 @@ std::mutex& LibraryLock() {
   return *lock;
 }
 
+std::atomic<int> gOpenCount = 0;
+
 // A face of the file, or null.
 FT_Face NewFace(const std::string& file, int index) {
   FT_Library library = Library();
   if (!library) return nullptr;
   std::lock_guard lock(LibraryLock());
   FT_Face face = nullptr;
-  return FT_New_Face(library, file.c_str(), index, &face) == 0 ? face : nullptr;
+  if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+  gOpenCount.fetch_add(1, std::memory_order_relaxed);
+  return face;
 }
 
 void DoneFace(FT_Face face) {
@@ -97,7 +101,6 @@ bool Match(const std::string& family, bool bold, bool italic, std::string& file,
 }
 
 std::atomic<int> gMatchCount = 0;
-std::atomic<int> gOpenCount = 0;
 
 // True the first time a family is reported, so that each note is given once.
 bool FirstReport(const std::string& what) {
@@ -141,7 +144,6 @@ std::string SubstituteFamily(const std::string& family) {
 }
 
 TFontFace::~TFontFace() {
-  if (FMetricsFace) DoneFace(FMetricsFace);
   // The FreeType face goes with the cairo face, which may outlive this object in cairo's caches.
   if (FCairoFace)
     cairo_font_face_destroy(FCairoFace);
@@ -149,18 +151,56 @@ TFontFace::~TFontFace() {
     DoneFace(FFace);
 }
 
-TFontFace::TMetricsAccess TFontFace::MetricsFaceAt(double emPixels) const {
-  TMetricsAccess access;
-  if (!FMetricsFace) return access;
-  access.FLock = std::unique_lock(FMetricsLock);
-  const auto em = static_cast<unsigned>(emPixels);
-  if (em != FMetricsEm) {
-    FMetricsEm = 0;
-    if (FT_Set_Pixel_Sizes(FMetricsFace, 0, em) != 0) return access;
-    FMetricsEm = em;
-  }
-  access.FFace = FMetricsFace;
-  return access;
+void TFontFace::OpenOnce() const {
+  std::call_once(FOpened, [this] {
+    FT_Face ft = NewFace(FFile, FIndex);
+    if (!ft) {
+      if (FirstReport("\x02" + FFile))
+        std::fprintf(stderr, "relief-text: the font file \"%s\" could not be opened; text in it is not drawn\n",
+                     EscapeControls(FFile).c_str());
+      FIsOpen.store(true, std::memory_order_release);
+      return;
+    }
+    FFace = ft;
+    FBold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    FItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    FColour = FT_HAS_COLOR(ft);
+    FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    static cairo_user_data_key_t ftKey;
+    if (cairo_font_face_set_user_data(FCairoFace, &ftKey, ft, [](void* p) { DoneFace(static_cast<FT_Face>(p)); }) !=
+        CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(FCairoFace);
+      FCairoFace = nullptr;
+    }
+    FIsOpen.store(true, std::memory_order_release);
+  });
+}
+
+bool TFontFace::IsOpen() const { return FIsOpen.load(std::memory_order_acquire); }
+
+FT_Face TFontFace::Face() const {
+  OpenOnce();
+  return FFace;
+}
+
+cairo_font_face_t* TFontFace::CairoFace() const {
+  OpenOnce();
+  return FCairoFace;
+}
+
+bool TFontFace::Bold() const {
+  OpenOnce();
+  return FBold;
+}
+
+bool TFontFace::Italic() const {
+  OpenOnce();
+  return FItalic;
+}
+
+bool TFontFace::Colour() const {
+  OpenOnce();
+  return FColour;
 }
 
 int TFontFace::MatchCount() { return gMatchCount.load(std::memory_order_relaxed); }
@@ -174,33 +214,18 @@ std::shared_ptr<TFontFace> TFontFace::Open(const std::string& file, int index, c
   static TSharedCache<Key, TFontFace> faces(0);
   const Key key{file, index, cell.Ascent, cell.Descent, cell.Em};
   if (std::shared_ptr<TFontFace> face = faces.Find(key)) return face;
-
-  FT_Face ft = NewFace(file, index);
-  if (!ft) return nullptr;
-  gOpenCount.fetch_add(1, std::memory_order_relaxed);
   std::shared_ptr<TFontFace> face(new TFontFace());
-  face->FFace = ft;
-  face->FMetricsFace = NewFace(file, index);
-  face->FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
-  static cairo_user_data_key_t ftKey;
-  if (cairo_font_face_set_user_data(face->FCairoFace, &ftKey, ft, [](void* p) { DoneFace(static_cast<FT_Face>(p)); }) !=
-      CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(face->FCairoFace);
-    face->FCairoFace = nullptr;
-  }
   face->FFamily = family;
   face->FFile = file;
   face->FIndex = index;
-  face->FBold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-  face->FItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
-  face->FColour = FT_HAS_COLOR(ft);
   face->FCell = cell;
-  // A face another thread opened meanwhile wins; this one closes unseen.
+  // A face another thread made meanwhile wins; this one goes unopened.
   return faces.Insert(key, face);
 }
 
 std::shared_ptr<TFontFace> TFontFace::OpenFile(const TFaceFile& file) {
-  return Open(file.File, file.Index, file.Family, TCellProportions{});
+  std::shared_ptr<TFontFace> face = Open(file.File, file.Index, file.Family, TCellProportions{});
+  return face->Face() ? face : nullptr;
 }
 
 std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold, bool italic) {
@@ -231,7 +256,7 @@ std::shared_ptr<TFontFace> TFontFace::Find(const std::string& family, bool bold,
     face = Open(file, index, matched, stoodIn ? s->Cell : TCellProportions{});
   }
   if (!face && FirstReport("\x01" + Lower(family)))
-    std::fprintf(stderr, "relief-text: no font face could be opened for \"%s\"; text in it is not drawn\n",
+    std::fprintf(stderr, "relief-text: no font face could be found for \"%s\"; text in it is not drawn\n",
                  EscapeControls(family).c_str());
   // Two threads may match one name at once; both end up with the face the first kept.
   if (face) return names.Insert(key, face);

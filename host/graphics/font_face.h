@@ -1,15 +1,17 @@
 #pragma once
 // Font faces: a family and style matched through fontconfig, opened with FreeType once
-// per face file and shared by every font handle that uses it. A face is freed when no
-// font uses it and it is not among the faces asked for most recently.
+// per face file, on first need, and shared by every font handle that uses it: one FreeType
+// face serves cairo's drawing and our measuring alike (font handles measure through cairo's
+// scaled fonts). A face is freed when no font uses it and it is not among the faces asked
+// for most recently.
 //
 // Threads: faces are shared by the fonts of every thread. Find, the counts and the
 // accessors may be called from any thread at once. A FreeType face is not safe for use
-// by two threads at once, so each has one user at a time: cairo locks Face() itself while
-// it renders, and MetricsFaceAt() hands the metrics face to one caller at a time. Faces
-// are opened and closed under one lock of the process's FreeType library, as FreeType
-// asks of a library shared by threads.
+// by two threads at once, so only cairo sizes it and loads its glyphs, under its own lock.
+// Faces are opened and closed under one lock of the process's FreeType library, as
+// FreeType asks of a library shared by threads.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,70 +40,58 @@ class TFontFace {
   // are installed with the project (Times New Roman -> Liberation Serif, System -> Liberation
   // Sans Narrow, ...). When fontconfig finds no face of that family, the stated fallback
   // ("Liberation Sans") is used and one note (host/core/notes.h) says so for that family.
-  // Returns null only when no face at all can be opened. Names that resolve to the same
-  // face file share one face, so any number of unknown families cost one fallback face.
+  // Returns null only when no face file at all is found. The file is opened on first need; a
+  // file FreeType cannot open then gives a face that measures and draws nothing, with one
+  // note. Names that resolve to the same face file share one face, so any number of
+  // unknown families cost one fallback face.
   static std::shared_ptr<TFontFace> Find(const std::string& family, bool bold, bool italic);
 
-  // The face of a font file, opened unless a live one exists (fallback faces come from
-  // their files so); null when FreeType cannot open it.
+  // The face of a font file, unless a live one exists (fallback faces come from their
+  // files so); null when FreeType cannot open it.
   static std::shared_ptr<TFontFace> OpenFile(const TFaceFile& file);
 
   // How many family names have been matched through fontconfig so far (a name in use, or
   // asked for recently, is not matched again).
   static int MatchCount();
-  // How many faces have been opened from their files so far.
+  // How many FreeType faces have been opened so far: one per face file in use.
   static int OpenCount();
 
-  // The FreeType face that the cairo face renders with; cairo sets its size and transform
-  // while drawing (under a lock of its own), so measure through MetricsFaceAt() instead.
-  FT_Face Face() const { return FFace; }
-  // A second FreeType face over the same file, used only for metrics; never touched by
-  // cairo. What FreeType sets when it opens a face (units per em, ascender, descender)
-  // may be read at any time; sizing it and loading glyphs go through MetricsFaceAt().
-  FT_Face MetricsFace() const { return FMetricsFace; }
-
-  // The metrics face, for its holder alone while this object lives (it holds the face's
-  // lock; let it go before asking for another face's).
-  class TMetricsAccess {
-   public:
-    // The face set to the size asked for; null when there is none or FreeType refuses it.
-    FT_Face Face() const { return FFace; }
-
-   private:
-    friend class TFontFace;
-    std::unique_lock<std::mutex> FLock;
-    FT_Face FFace = nullptr;
-  };
-  // The metrics face set to emPixels pixels per em (set again only when the last call
-  // asked for another size), locked for the caller.
-  TMetricsAccess MetricsFaceAt(double emPixels) const;
-  // Shared cairo face over Face(); owned by this object.
-  cairo_font_face_t* CairoFace() const { return FCairoFace; }
+  // Whether the face has opened its file yet (or found it cannot): a face found by name
+  // opens its file only when it is first drawn or measured beyond its fixed cell.
+  bool IsOpen() const;
+  // The FreeType face, opened on first need; null when FreeType cannot open the file. It is
+  // cairo's: cairo sizes it and loads glyphs under a lock of its own, so it is measured only
+  // through cairo's scaled fonts of CairoFace(); what FreeType sets when it opens a face
+  // (units per em, ascender, descender, the underline, the fixed sizes) may be read at any
+  // time.
+  FT_Face Face() const;
+  // The cairo face over Face(), owned by this object; null when the file cannot be opened.
+  cairo_font_face_t* CairoFace() const;
   const std::string& Family() const { return FFamily; }
   const std::string& File() const { return FFile; }
   int Index() const { return FIndex; }  // of the face within its file
   // The style of the face file itself (fontconfig may give a regular face for a bold request).
-  bool Bold() const { return FBold; }
-  bool Italic() const { return FItalic; }
+  bool Bold() const;
+  bool Italic() const;
   // True for a face with colour glyphs (colour emoji), which draw in their own colours.
-  bool Colour() const { return FColour; }
+  bool Colour() const;
   // Fixed cell proportions of the platform face this face stands in for, if any.
   const TCellProportions& CellProportions() const { return FCell; }
 
  private:
   TFontFace() = default;
-  // The face of a file and index, opened unless a live one exists; null when FreeType
-  // cannot open it.
+  // The face of a file and index, unless a live one exists; its file is opened on first need.
   static std::shared_ptr<TFontFace> Open(const std::string& file, int index, const std::string& family,
                                          const TCellProportions& cell);
-  FT_Face FFace = nullptr;
-  FT_Face FMetricsFace = nullptr;
-  mutable std::mutex FMetricsLock;  // guards FMetricsFace's size and glyph slot, and FMetricsEm
-  mutable unsigned FMetricsEm = 0;  // the pixel size the metrics face is set to, 0 before the first
-  cairo_font_face_t* FCairoFace = nullptr;
+  // Opens the file once; the members below are set by then.
+  void OpenOnce() const;
+  mutable std::once_flag FOpened;
+  mutable std::atomic<bool> FIsOpen = false;
+  mutable FT_Face FFace = nullptr;
+  mutable cairo_font_face_t* FCairoFace = nullptr;
+  mutable bool FBold = false, FItalic = false, FColour = false;
   std::string FFamily, FFile;
   int FIndex = 0;
-  bool FBold = false, FItalic = false, FColour = false;
   TCellProportions FCell;
 };
 

@@ -85,12 +85,17 @@ TLogFont UnpackLogFont(const std::uint8_t* bytes, std::size_t count) {
 }
 
 // A face at one pixel size: its metrics, the glyphs measured so far and, while it is
-// among the fonts drawn most recently, cairo's scaled fonts. It holds no FreeType size of
-// its own: the face's metrics face is set to this size when a glyph must be measured.
+// among the fonts drawn most recently, cairo's scaled fonts. It measures through a scaled
+// font of its own with hinted metrics, which gives exactly FreeType's hinted measures
+// (FT_LOAD_DEFAULT advances and the size's ascender and descender) while leaving the face to
+// cairo and its lock; that font and the plain one are at one size, so cairo sets the face's
+// size, and FreeType runs the face's hinting program for it, once for both. The metrics are
+// read when first asked for, so that a font whose cell is fixed by proportions (the
+// platform's "System") tells its height without opening its face.
 //
-// Threads: the metrics are set by the constructor and only read after it. The glyph table
-// has a reader-writer lock (a glyph measured once is only read again); the scaled fonts
-// have a lock of their own, held only to find or make one, never while drawing.
+// Threads: the metrics are read once and only read after that. The glyph table has a
+// reader-writer lock (a glyph measured once is only read again); the scaled fonts have a
+// lock of their own, held only to find or make one, never while drawing.
 class TFontInstance : public std::enable_shared_from_this<TFontInstance> {
  public:
   TFontInstance(std::shared_ptr<TFontFace> face, double emPixels);
@@ -107,13 +112,23 @@ class TFontInstance : public std::enable_shared_from_this<TFontInstance> {
   // Lets every scaled font go (they are made again when next asked for).
   void DropScaledFonts();
 
+  // The metrics of the face at this size, in pixels; all 0 (the underline 1 thick) when the
+  // face cannot be set to it.
+  struct TMetrics {
+    bool Measurable = false;  // the face could be set to this size
+    int Ascent = 0, Descent = 0, AverageWidth = 0;
+    int UnderlineOffset = 0, UnderlineThickness = 1, StrikeOutOffset = 0;
+  };
+  // Read from the face (opening it) on the first call.
+  const TMetrics& Metrics();
+  // The cell: from the fixed proportions of a stand-in face, otherwise from Metrics().
+  int Ascent() { return FCellFixed ? FCellAscent : Metrics().Ascent; }
+  int Descent() { return FCellFixed ? FCellDescent : Metrics().Descent; }
+
   std::shared_ptr<TFontFace> Face;
   // Names this instance alone for the life of the process (an address may be reused).
   const std::uint64_t Serial;
-  bool Measurable = false;  // the metrics face could be set to this size
   double EmPixels = 0;
-  int Ascent = 0, Descent = 0, AverageWidth = 0;
-  int UnderlineOffset = 0, UnderlineThickness = 1, StrikeOutOffset = 0;
 
   // Kept by the table of instances that hold scaled fonts (ScaledFontHolders()), under its
   // lock: whether this instance is in it, and where.
@@ -126,8 +141,19 @@ class TFontInstance : public std::enable_shared_from_this<TFontInstance> {
   // The plain scaled font, made when there is none; FFontsLock held.
   cairo_scaled_font_t* PlainFont(bool& made);
   void DropScaledFontsLocked();
-  // The hinted advance of a glyph of face, set to this size; 0 when it cannot be loaded.
-  static int MeasureAdvance(FT_Face face, std::uint32_t index);
+  // The hinted advance in pixels of a glyph; 0 for an index the face does not have.
+  // Measurable only.
+  int MeasureAdvance(std::uint32_t index);
+  // The glyph of a code point and its advance. Measurable only.
+  TFontResource::TGlyph MeasureGlyph(char32_t codePoint);
+
+  bool FCellFixed = false;
+  int FCellAscent = 0, FCellDescent = 0;
+  std::once_flag FMetricsRead;
+  TMetrics FMetrics;
+  // The font measured with, made with the metrics and kept for the instance's life; null
+  // when the face cannot be measured at this size.
+  cairo_scaled_font_t* FMeasureFont = nullptr;
 
   std::shared_mutex FGlyphsLock;  // guards FGlyphs and FAdvances
   std::unordered_map<char32_t, TFontResource::TGlyph> FGlyphs;
@@ -194,10 +220,13 @@ bool Renders(cairo_scaled_font_t* font) {
 }
 
 // The em size in pixels a logical height asks for: a negative height is the em height, a
-// positive one the cell height (ascent plus descent).
-double EmPixelsFor(FT_Face face, int height) {
+// positive one the cell height (ascent plus descent), which takes the face's proportions
+// (and so opens it).
+double EmPixelsFor(const TFontFace& font, int height) {
   if (height == 0) height = -13;
   if (height < 0) return std::max(1.0, static_cast<double>(-height));
+  FT_Face face = font.Face();
+  if (!face) return height;
   const double unitsCell = static_cast<double>(face->ascender - face->descender);
   const double em = height * face->units_per_EM / (unitsCell > 0 ? unitsCell : face->units_per_EM);
   return std::max(1.0, std::round(em));
@@ -291,32 +320,107 @@ TFontInstance::TFontInstance(std::shared_ptr<TFontFace> face, double emPixels)
     : Face(std::move(face)), Serial(gNextSerial.fetch_add(1, std::memory_order_relaxed) + 1), EmPixels(emPixels) {
   gInstanceCount.fetch_add(1, std::memory_order_relaxed);
   gLiveInstanceCount.fetch_add(1, std::memory_order_relaxed);
-  {
-    const TFontFace::TMetricsAccess metrics = Face->MetricsFaceAt(emPixels);
-    FT_Face ft = metrics.Face();
-    if (!ft) return;
-    Measurable = true;
-    if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
-      Ascent = RoundPixels(emPixels * cell.Ascent / cell.Em);
-      Descent = RoundPixels(emPixels * cell.Descent / cell.Em);
-    } else {
-      Ascent = static_cast<int>(ft->size->metrics.ascender >> 6);
-      Descent = static_cast<int>(-(ft->size->metrics.descender >> 6));
-    }
-    const double scale = emPixels / ft->units_per_EM;
-    UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
-    UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - UnderlineThickness / 2.0));
-    StrikeOutOffset = std::max(1, RoundPixels(emPixels * 0.3));
+  if (const TCellProportions& cell = Face->CellProportions(); cell.Em > 0) {
+    FCellFixed = true;
+    FCellAscent = RoundPixels(emPixels * cell.Ascent / cell.Em);
+    FCellDescent = RoundPixels(emPixels * cell.Descent / cell.Em);
   }
-  // The average width as the platform defines it: the width of 'x' stands in well enough
-  // for tab stops, which is all it is used for here.
-  AverageWidth = Glyph(U'x').Advance;
 }
+
+namespace {
+
+// Whether FreeType can size face to emPixels (an integer) exactly, as it must to measure it:
+// any size of a scalable face; a face of fixed sizes (a colour bitmap face) only at one of
+// them, as FT_Set_Pixel_Sizes matches them.
+bool SizesTo(FT_Face face, double emPixels) {
+  if (FT_IS_SCALABLE(face)) return true;
+  const auto wanted = static_cast<FT_Pos>(emPixels) * 64;
+  for (int i = 0; i < face->num_fixed_sizes; ++i) {
+    const FT_Bitmap_Size& size = face->available_sizes[i];
+    if (((size.y_ppem + 32) & -64) == wanted && ((size.x_ppem + 32) & -64) == wanted) return true;
+  }
+  return false;
+}
+
+// A measure cairo gives in pixels as a double, back in FreeType's 1/64 pixel.
+FT_Pos In64ths(double pixels) { return static_cast<FT_Pos>(std::llround(pixels * 64)); }
+
+}  // namespace
 
 TFontInstance::~TFontInstance() {
   gLiveInstanceCount.fetch_sub(1, std::memory_order_relaxed);
   ScaledFontHolders().LeaveLocked(this);
   DropScaledFontsLocked();
+  if (FMeasureFont) cairo_scaled_font_destroy(FMeasureFont);
+}
+
+const TFontInstance::TMetrics& TFontInstance::Metrics() {
+  std::call_once(FMetricsRead, [this] {
+    FT_Face ft = Face->Face();
+    if (!ft || !SizesTo(ft, EmPixels)) return;
+    cairo_matrix_t fontMatrix, ctm;
+    cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
+    cairo_matrix_init_identity(&ctm);
+    if (!FreeTypeTakesScale(fontMatrix, ctm)) return;
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Hinted metrics of glyphs loaded with hinting: FreeType's FT_LOAD_DEFAULT measures.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &ctm, options);
+    cairo_font_options_destroy(options);
+    if (!Renders(font)) {
+      cairo_scaled_font_destroy(font);
+      return;
+    }
+    FMeasureFont = font;
+    TMetrics m;
+    m.Measurable = true;
+    // cairo gives the size's ascender and descender, whole pixels in 1/64, as pixels.
+    cairo_font_extents_t extents;
+    cairo_scaled_font_extents(font, &extents);
+    m.Ascent = static_cast<int>(In64ths(extents.ascent) >> 6);
+    m.Descent = static_cast<int>(In64ths(extents.descent) >> 6);
+    const double scale = EmPixels / ft->units_per_EM;
+    m.UnderlineThickness = std::max(1, RoundPixels(ft->underline_thickness * scale));
+    m.UnderlineOffset = std::max(1, RoundPixels(-ft->underline_position * scale - m.UnderlineThickness / 2.0));
+    m.StrikeOutOffset = std::max(1, RoundPixels(EmPixels * 0.3));
+    // The average width as the platform defines it: the width of 'x' stands in well enough
+    // for tab stops, which is all it is used for here.
+    const TFontResource::TGlyph x = MeasureGlyph(U'x');
+    m.AverageWidth = x.Advance;
+    {
+      std::unique_lock lock(FGlyphsLock);
+      FGlyphs.emplace(U'x', x);
+    }
+    FMetrics = m;
+  });
+  return FMetrics;
+}
+
+int TFontInstance::MeasureAdvance(std::uint32_t index) {
+  // cairo measures a glyph FreeType cannot load as whatever was loaded before it.
+  if (index >= static_cast<std::uint32_t>(Face->Face()->num_glyphs)) return 0;
+  const cairo_glyph_t glyph{index, 0, 0};
+  cairo_text_extents_t extents;
+  cairo_scaled_font_glyph_extents(FMeasureFont, &glyph, 1, &extents);
+  return static_cast<int>((In64ths(extents.x_advance) + 32) >> 6);
+}
+
+TFontResource::TGlyph TFontInstance::MeasureGlyph(char32_t codePoint) {
+  TFontResource::TGlyph glyph;
+  // cairo takes UTF-8 and puts a font in error for good on text that is not: only scalar
+  // values go to it, and there is no glyph for the rest.
+  if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return glyph;
+  std::string utf8;
+  AppendUtf8(utf8, codePoint);
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(FMeasureFont, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                       nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+      count == 1)
+    glyph.Index = static_cast<std::uint32_t>(glyphs[0].index);
+  cairo_glyph_free(glyphs);
+  glyph.Advance = MeasureAdvance(glyph.Index);
+  return glyph;
 }
 
 void TFontInstance::DropScaledFonts() {
@@ -343,13 +447,7 @@ TFontResource::TGlyph TFontInstance::Glyph(char32_t codePoint) {
     if (auto it = FGlyphs.find(codePoint); it != FGlyphs.end()) return it->second;
   }
   TFontResource::TGlyph glyph;
-  if (Measurable) {
-    const TFontFace::TMetricsAccess metrics = Face->MetricsFaceAt(EmPixels);
-    if (FT_Face face = metrics.Face()) {
-      glyph.Index = FT_Get_Char_Index(face, codePoint);
-      glyph.Advance = MeasureAdvance(face, glyph.Index);
-    }
-  }
+  if (Metrics().Measurable) glyph = MeasureGlyph(codePoint);
   std::unique_lock lock(FGlyphsLock);
   FGlyphs.emplace(codePoint, glyph);
   return glyph;
@@ -360,22 +458,11 @@ std::optional<int> TFontInstance::GlyphAdvance(std::uint32_t index) {
     std::shared_lock lock(FGlyphsLock);
     if (auto it = FAdvances.find(index); it != FAdvances.end()) return it->second;
   }
-  if (!Measurable) return std::nullopt;
-  int advance = 0;
-  {
-    const TFontFace::TMetricsAccess metrics = Face->MetricsFaceAt(EmPixels);
-    FT_Face face = metrics.Face();
-    if (!face) return std::nullopt;
-    advance = MeasureAdvance(face, index);
-  }
+  if (!Metrics().Measurable) return std::nullopt;
+  const int advance = MeasureAdvance(index);
   std::unique_lock lock(FGlyphsLock);
   FAdvances.emplace(index, advance);
   return advance;
-}
-
-int TFontInstance::MeasureAdvance(FT_Face face, std::uint32_t index) {
-  if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return 0;
-  return static_cast<int>((face->glyph->advance.x + 32) >> 6);
 }
 
 cairo_scaled_font_t* TFontInstance::PlainFont(bool& made) {
@@ -536,8 +623,7 @@ HFONT TFontResource::Create(const TLogFont& logFont) {
   std::shared_ptr<TFontResource> font(new TFontResource());
   font->FLogFont = logFont;
   font->FFace = TFontFace::Find(logFont.FaceName(), logFont.lfWeight >= 600, logFont.lfItalic != 0);
-  if (font->FFace && font->FFace->MetricsFace())
-    font->FInstance = InstanceFor(font->FFace, EmPixelsFor(font->FFace->MetricsFace(), logFont.lfHeight));
+  if (font->FFace) font->FInstance = InstanceFor(font->FFace, EmPixelsFor(*font->FFace, logFont.lfHeight));
   // An equal font another thread made meanwhile wins, and this one is dropped unseen.
   HFONT kept = handles.Insert(key, font);
   if (kept == font) gCreatedCount.fetch_add(1, std::memory_order_relaxed);
@@ -565,12 +651,12 @@ int TFontResource::LiveInstanceCount() { return gLiveInstanceCount.load(std::mem
 TFontResource::~TFontResource() = default;
 
 double TFontResource::EmPixels() const { return FInstance ? FInstance->EmPixels : 0; }
-int TFontResource::Ascent() const { return FInstance ? FInstance->Ascent : 0; }
-int TFontResource::Descent() const { return FInstance ? FInstance->Descent : 0; }
-int TFontResource::AverageCharWidth() const { return FInstance ? FInstance->AverageWidth : 0; }
-int TFontResource::UnderlineOffset() const { return FInstance ? FInstance->UnderlineOffset : 1; }
-int TFontResource::UnderlineThickness() const { return FInstance ? FInstance->UnderlineThickness : 1; }
-int TFontResource::StrikeOutOffset() const { return FInstance ? FInstance->StrikeOutOffset : 1; }
+int TFontResource::Ascent() const { return FInstance ? FInstance->Ascent() : 0; }
+int TFontResource::Descent() const { return FInstance ? FInstance->Descent() : 0; }
+int TFontResource::AverageCharWidth() const { return FInstance ? FInstance->Metrics().AverageWidth : 0; }
+int TFontResource::UnderlineOffset() const { return FInstance ? FInstance->Metrics().UnderlineOffset : 1; }
+int TFontResource::UnderlineThickness() const { return FInstance ? FInstance->Metrics().UnderlineThickness : 1; }
+int TFontResource::StrikeOutOffset() const { return FInstance ? FInstance->Metrics().StrikeOutOffset : 1; }
 double TFontResource::EscapementRadians() const { return FLogFont.lfEscapement / 10.0 * std::numbers::pi / 180.0; }
 
 TFontResource::TGlyph TFontResource::Glyph(char32_t codePoint) const {

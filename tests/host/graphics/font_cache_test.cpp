@@ -2,10 +2,13 @@
 // resolve to, sized instances stay bounded, and a handle in use keeps working whatever
 // the caches drop meanwhile.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <host/graphics/glyph_run.h>
 #include <host/host.h>
 
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -54,6 +57,56 @@ TLogFont LogFont(const char* family, int height, int escapementTenths = 0) {
   f.lfHeight = static_cast<std::int16_t>(height);
   f.lfEscapement = static_cast<std::int16_t>(escapementTenths);
   return f;
+}
+
+// Draws text in font on a small image surface, straight or turned by the font's escapement.
+void Draw(const TFontResource& font, std::string_view text) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 120);
+  cairo_t* cr = cairo_create(surface);
+  const std::u32string points = DecodeUtf8Text(text);
+  DrawGlyphLine(cr, font, 40, 60, LayoutGlyphLine(font, points), points, TGlyphPaint{});
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+TEST(FontFaceCache, AFaceFileIsOpenedOnceForMeasuringAndDrawingAtEverySizeAndAngle) {
+  const int before = TFontFace::OpenCount();
+  for (const int height : {-9, -19, 40, -300})
+    for (const int escapement : {0, 300, 1800}) {
+      TLogFont lf = LogFont("Courier New", height, escapement);
+      lf.lfWeight = FW_BOLD;
+      lf.lfItalic = 1;
+      const HFONT font = TFontResource::Create(lf);
+      ASSERT_GT(font->TextWidth("Width"), 0);
+      ASSERT_GT(font->CellHeight(), 0);
+      ASSERT_GT(font->UnderlineThickness(), 0);
+      Draw(*font, "Drawn");
+      EXPECT_NE(GlyphLineInk(*font, LayoutGlyphLine(*font, U"Ink")).Right, 0);
+    }
+  EXPECT_EQ(TFontFace::OpenCount() - before, 1) << "Liberation Mono Bold Italic, for cairo and for measuring alike";
+}
+
+TEST(FontFaceCache, TheSystemFontTellsItsCellWithoutOpeningItsFace) {
+  // The platform's raster font: a cell of 16 pixels at a 13-pixel em, grown in proportion.
+  const struct {
+    int Height, Ascent, Descent;
+  } cases[] = {{-13, 13, 3}, {0, 13, 3}, {-26, 26, 6}, {-20, 20, 5}, {-7, 7, 2}};
+  const int before = TFontFace::OpenCount();
+  std::vector<HFONT> fonts;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Height);
+    fonts.push_back(TFontResource::Create(LogFont("System", c.Height)));
+    EXPECT_EQ(fonts.back()->Ascent(), c.Ascent);
+    EXPECT_EQ(fonts.back()->Descent(), c.Descent);
+    EXPECT_EQ(fonts.back()->CellHeight(), c.Ascent + c.Descent);
+  }
+  EXPECT_FALSE(fonts.front()->Face()->IsOpen());
+  EXPECT_EQ(TFontFace::OpenCount(), before);
+  // Measuring its text opens it, once, and the cell stays.
+  for (const HFONT& font : fonts) EXPECT_GT(font->TextWidth("System"), 0);
+  EXPECT_TRUE(fonts.front()->Face()->IsOpen());
+  EXPECT_EQ(TFontFace::OpenCount(), before + 1);
+  EXPECT_EQ(fonts.front()->CellHeight(), 16);
 }
 
 TEST(FontInstanceCache, ManySizesKeepOnlyTheRecentOnesAndAHandleInUseKeepsItsOwn) {
