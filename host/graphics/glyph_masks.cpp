@@ -9,7 +9,9 @@
 #include <cstring>
 #include <mutex>
 
+#include "host/core/hash.h"
 #include "host/graphics/glyph_run_mask.h"
+#include "host/graphics/solid_compose.h"
 
 namespace host {
 namespace {
@@ -112,18 +114,25 @@ pixman_image_t* TargetImage(cairo_surface_t* target) {
 
 // The solid source as cairo hands it to pixman: cairo turns the colour into 16-bit
 // premultiplied channels and pixman draws with their upper bytes, which is what painting
-// the colour onto one pixel gives. The last few colours this thread drew with are kept.
-pixman_image_t* SourceImage(cairo_pattern_t* source) {
+// the colour onto one pixel gives. The colours this thread drew with are kept, by a hash
+// of the colour (a form's labels paint with a dozen or so).
+struct TSolidSource {
+  pixman_image_t* Image;
+  std::uint32_t Pixel;  // premultiplied 0xAARRGGBB
+};
+TSolidSource SourceImage(cairo_pattern_t* source) {
   struct TSource {
     double Rgba[4] = {-1, -1, -1, -1};
     TPixmanImage Image;
+    std::uint32_t Pixel = 0;
   };
-  thread_local std::array<TSource, 8> recent;
-  thread_local std::size_t next = 0;
+  thread_local std::array<TSource, 64> recent;
   double rgba[4];
   cairo_pattern_get_rgba(source, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
-  for (TSource& s : recent)
-    if (s.Image && std::equal(rgba, rgba + 4, s.Rgba)) return s.Image.get();
+  std::size_t hash = 0;
+  for (const double v : rgba) hash = HashCombine(hash, {std::hash<double>{}(v)});
+  TSource& s = recent[hash % recent.size()];
+  if (s.Image && std::equal(rgba, rgba + 4, s.Rgba)) return TSolidSource{s.Image.get(), s.Pixel};
   std::uint32_t pixel = 0;
   cairo_surface_t* probe =
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(&pixel), CAIRO_FORMAT_ARGB32, 1, 1, 4);
@@ -136,20 +145,32 @@ pixman_image_t* SourceImage(cairo_pattern_t* source) {
   cairo_surface_destroy(probe);
   auto wide = [&](int shift) { return static_cast<std::uint16_t>(((pixel >> shift) & 0xFF) * 257); };
   const pixman_color_t colour{wide(16), wide(8), wide(0), wide(24)};
-  TSource& s = recent[next++ % recent.size()];
   std::copy(rgba, rgba + 4, s.Rgba);
   s.Image.reset(pixman_image_create_solid_fill(&colour));
-  return s.Image.get();
+  s.Pixel = pixel;
+  return TSolidSource{s.Image.get(), s.Pixel};
 }
 
 // Lays source through mask (its top-left at (x, y)) over target, OVER, within bounds
-// (left, top, right, bottom), all in the target's pixels.
-void Compose(pixman_image_t* target, pixman_image_t* source, pixman_image_t* mask, int x, int y, const int* bounds) {
+// (left, top, right, bottom), all in the target's pixels: 32-bit targets as pixman would
+// (host/graphics/solid_compose.h), others by pixman.
+void Compose(cairo_surface_t* target, pixman_image_t* targetImage, const TSolidSource& source, const TAlphaView& mask,
+             int x, int y, const int* bounds) {
+  const cairo_format_t format = cairo_image_surface_get_format(target);
+  if (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) {
+    const TPixelView pixels{cairo_image_surface_get_data(target), cairo_image_surface_get_width(target),
+                            cairo_image_surface_get_height(target), cairo_image_surface_get_stride(target)};
+    ComposeSolid(pixels, source.Pixel, mask, x, y, bounds);
+    return;
+  }
   const int x1 = std::max(x, bounds[0]), y1 = std::max(y, bounds[1]);
-  const int x2 = std::min(x + pixman_image_get_width(mask), bounds[2]);
-  const int y2 = std::min(y + pixman_image_get_height(mask), bounds[3]);
+  const int x2 = std::min(x + mask.Width, bounds[2]), y2 = std::min(y + mask.Height, bounds[3]);
   if (x2 <= x1 || y2 <= y1) return;
-  pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, x1 - x, y1 - y, x1, y1, x2 - x1, y2 - y1);
+  const TPixmanImage image(
+      pixman_image_create_bits(PIXMAN_a8, mask.Width, mask.Height,
+                               reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(mask.Data)), mask.Stride));
+  pixman_image_composite32(PIXMAN_OP_OVER, source.Image, image.get(), targetImage, 0, 0, x1 - x, y1 - y, x1, y1,
+                           x2 - x1, y2 - y1);
 }
 
 }  // namespace
@@ -236,19 +257,17 @@ bool ShowGlyphs(cairo_t* cr, const TScaledFont& font, const cairo_glyph_t* glyph
           k < 2 ? std::max(bounds[k], mask.Inner[k] + origin[k]) : std::min(bounds[k], mask.Inner[k] + origin[k % 2]);
 
   // Straight into the target's pixels, as cairo's own compositing writes them.
-  pixman_image_t* source = SourceImage(cairo_get_source(cr));
+  const TSolidSource source = SourceImage(cairo_get_source(cr));
   cairo_surface_flush(target);
   if (mask.OneMask == TMaybe::Yes || !mask.Shared) {
-    Compose(targetImage, source, mask.Coverage(cut), origin[0] + mask.Box[0], origin[1] + mask.Box[1], bounds);
+    Compose(target, targetImage, source, mask.Coverage(cut), origin[0] + mask.Box[0], origin[1] + mask.Box[1], bounds);
   } else {
     // Glyph by glyph, in order, each laid over the ones before.
     for (const TPlacedGlyph& g : mask.Glyphs) {
       const TGlyphImage& image = images->Image(font.get(), g.Index);
       if (image.Width == 0 || image.Height == 0) continue;
-      const TPixmanImage one(pixman_image_create_bits(
-          PIXMAN_a8, image.Width, image.Height,
-          reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(image.Alpha.data())), image.Stride));
-      Compose(targetImage, source, one.get(), origin[0] + g.X + image.Left, origin[1] + g.Y + image.Top, bounds);
+      Compose(target, targetImage, source, TAlphaView{image.Alpha.data(), image.Width, image.Height, image.Stride},
+              origin[0] + g.X + image.Left, origin[1] + g.Y + image.Top, bounds);
     }
   }
   cairo_surface_mark_dirty(target);

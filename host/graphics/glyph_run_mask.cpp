@@ -135,9 +135,9 @@ void TRunMask::Build(const std::shared_ptr<TGlyphImages>& images, const std::vec
   if (Shared || Past) OneMask = RunTakesOneMask(Glyphs.data(), inks.data(), n);
 }
 
-pixman_image_t* TRunMask::Coverage(bool cut) {
-  if (!cut) return Whole.Image.get();
-  if (!Cut.Image) {
+TAlphaView TRunMask::Coverage(bool cut) {
+  if (!cut) return Whole.View();
+  if (!Cut.Made()) {
     Cut.Make(Whole.Width, Whole.Height);
     for (int y = std::max(Box[1], Inner[1]); y < std::min(Box[3], Inner[3]); ++y) {
       const int from = std::max(Box[0], Inner[0]), to = std::min(Box[2], Inner[2]);
@@ -145,7 +145,7 @@ pixman_image_t* TRunMask::Coverage(bool cut) {
         std::copy_n(Whole.Row(y - Box[1]) + (from - Box[0]), to - from, Cut.Row(y - Box[1]) + (from - Box[0]));
     }
   }
-  return Cut.Image.get();
+  return Cut.View();
 }
 
 TRunMask& TRunMasks::Find(const std::shared_ptr<TGlyphImages>& images, const std::vector<TPlacedGlyph>& glyphs,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/graphics/glyph_images.h"
+#include "host/graphics/solid_compose.h"
 
 namespace host {
 
@@ -42,20 +43,22 @@ struct TPixmanRelease {
 };
 using TPixmanImage = std::unique_ptr<pixman_image_t, TPixmanRelease>;
 
-// An A8 coverage buffer and the pixman image over it.
+// An A8 coverage buffer; empty until made.
 struct TCoverage {
   int Width = 0, Height = 0, Stride = 0;
-  std::vector<std::uint32_t> Words;  // pixman wants its rows on 32-bit boundaries
-  TPixmanImage Image;
+  std::vector<std::uint32_t> Words;  // rows on 32-bit boundaries, as pixman takes them
 
   void Make(int width, int height) {
     Width = width;
     Height = height;
     Stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
     Words.assign(static_cast<std::size_t>(Stride) * static_cast<std::size_t>(height) / 4, 0);
-    Image.reset(pixman_image_create_bits(PIXMAN_a8, width, height, Words.data(), Stride));
   }
+  bool Made() const { return !Words.empty(); }
   unsigned char* Row(int y) { return reinterpret_cast<unsigned char*>(Words.data()) + y * Stride; }
+  TAlphaView View() const {
+    return TAlphaView{reinterpret_cast<const std::uint8_t*>(Words.data()), Width, Height, Stride};
+  }
 };
 
 // One run's mask and what decides how cairo composes it.
@@ -83,14 +86,14 @@ struct TRunMask {
   bool Is(const std::shared_ptr<TGlyphImages>& images, const std::vector<TPlacedGlyph>& glyphs) const {
     return ImagesAddress == images.get() && !Images.expired() && Glyphs == glyphs;
   }
-  bool Inked() const { return Whole.Image != nullptr; }
+  bool Inked() const { return Whole.Made(); }
 
   // Builds the mask of glyphs (from the first one) drawn with images; inks[i] is the
   // image of glyphs[i].
   void Build(const std::shared_ptr<TGlyphImages>& images, const std::vector<TPlacedGlyph>& glyphs,
              const std::vector<const TGlyphImage*>& inks);
   // The coverage, cut to the inner extents when cut.
-  pixman_image_t* Coverage(bool cut);
+  TAlphaView Coverage(bool cut);
 };
 
 // The run masks this thread drew recently, by a hash of the run. Each thread has its own,
