@@ -173,7 +173,16 @@ void Compose(cairo_surface_t* target, pixman_image_t* targetImage, const TSolidS
                            x2 - x1, y2 - y1);
 }
 
+// How many TCairoGlyphsOnly live on this thread, and how many runs it composed.
+thread_local int gCairoOnly = 0;
+thread_local long gComposedRuns = 0;
+
 }  // namespace
+
+long ComposedRunCount() { return gComposedRuns; }
+
+TCairoGlyphsOnly::TCairoGlyphsOnly() { ++gCairoOnly; }
+TCairoGlyphsOnly::~TCairoGlyphsOnly() { --gCairoOnly; }
 
 bool ShowGlyphs(cairo_t* cr, const TScaledFont& font, const cairo_glyph_t* glyphs, int count) {
   if (!cr || !font || count <= 0) return false;
@@ -184,7 +193,7 @@ bool ShowGlyphs(cairo_t* cr, const TScaledFont& font, const cairo_glyph_t* glyph
     cairo_show_glyphs(cr, glyphs, count);
     return false;
   };
-  if (!images || !ComposesLikeCairo(cr, font.get(), offset, clip)) return byCairo();
+  if (!images || gCairoOnly > 0 || !ComposesLikeCairo(cr, font.get(), offset, clip)) return byCairo();
   cairo_surface_t* target = cairo_get_group_target(cr);
   pixman_image_t* targetImage = TargetImage(target);
   if (!targetImage) return byCairo();
@@ -271,6 +280,7 @@ bool ShowGlyphs(cairo_t* cr, const TScaledFont& font, const cairo_glyph_t* glyph
     }
   }
   cairo_surface_mark_dirty(target);
+  ++gComposedRuns;
   return true;
 }
 

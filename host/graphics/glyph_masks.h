@@ -26,4 +26,17 @@ namespace host {
 // handed to cairo_show_glyphs (or there was nothing to draw).
 bool ShowGlyphs(cairo_t* cr, const TScaledFont& font, const cairo_glyph_t* glyphs, int count);
 
+// How many runs this thread has composed from glyph images so far.
+long ComposedRunCount();
+
+// While one lives, ShowGlyphs hands every run this thread draws to cairo_show_glyphs: cairo's
+// own drawing, which the composed one equals byte for byte (what the tests compare).
+class TCairoGlyphsOnly {
+ public:
+  TCairoGlyphsOnly();
+  ~TCairoGlyphsOnly();
+  TCairoGlyphsOnly(const TCairoGlyphsOnly&) = delete;
+  TCairoGlyphsOnly& operator=(const TCairoGlyphsOnly&) = delete;
+};
+
 }  // namespace host
