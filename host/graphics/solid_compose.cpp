@@ -110,6 +110,10 @@ __attribute__((target("avx2"))) void Avx2Row(std::uint32_t* dst, const std::uint
     dHi = _mm256_adds_epu8(sHi, Mul256(dHi, keepHi));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(dLo, dHi));
   }
+  // The upper halves of the vector registers are cleared before code without AVX runs again,
+  // which would otherwise pay for their state at every instruction (the compiler leaves them
+  // set on a tail call).
+  _mm256_zeroupper();
   Sse2Row(dst + i, mask + i, count - i, source);
 }
 

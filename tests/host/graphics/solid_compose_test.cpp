@@ -11,6 +11,10 @@
 #include <random>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace host {
 namespace {
 
@@ -98,6 +102,41 @@ TEST(SolidCompose, EveryRowLengthOffsetAndCutAgreesWithPixman) {
     }
   }
 }
+
+#if defined(__x86_64__)
+// Which parts of the processor's register state are in use (XGETBV with ECX = 1): bit 2 is
+// the upper halves of the AVX registers.
+std::uint64_t StateInUse() {
+  std::uint32_t low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+  return (std::uint64_t{high} << 32) | low;
+}
+
+TEST(SolidCompose, LeavesTheUpperHalvesOfTheVectorRegistersClear) {
+  // Left set, they would make every later instruction of code without AVX (zlib's, cairo's)
+  // wait on them: a form's picture took twice as long to encode.
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  ASSERT_TRUE(__get_cpuid_count(0xD, 1, &eax, &ebx, &ecx, &edx) && (eax & 4))
+      << "the processor cannot tell which register state is in use";
+  if (!__builtin_cpu_supports("avx2")) {
+    // Without AVX2 the compose uses no AVX register at all.
+    EXPECT_EQ(StateInUse() & 4, 0u);
+    return;
+  }
+  // The state is seen set and cleared, so that what follows measures something.
+  asm volatile("vpcmpeqd %%ymm1, %%ymm1, %%ymm1" ::: "xmm1");
+  ASSERT_NE(StateInUse() & 4, 0u);
+  asm volatile("vzeroupper" ::: "memory");
+  ASSERT_EQ(StateInUse() & 4, 0u);
+  // Rows of 61 pixels: eight at a time, then four, then one.
+  std::vector<std::uint8_t> mask(64 * 4, 0x80);
+  TImage image{64, 4, std::vector<std::uint32_t>(64 * 4, 0xFF336699)};
+  const int bounds[4] = {0, 0, 61, 4};
+  ComposeSolid(image.View(), 0xFF102030, TAlphaView{mask.data(), 64, 4, 64}, 0, 0, bounds);
+  EXPECT_EQ(StateInUse() & 4, 0u);
+  EXPECT_NE(image.Pixels[0], 0xFF336699u) << "the mask was laid down";
+}
+#endif
 
 }  // namespace
 }  // namespace host
