@@ -3,6 +3,7 @@
 // shown in an error box and on standard error) and 255 when no window system can be
 // reached (one line on standard error, before any window exists). When the connection to
 // the X server is lost while it runs, the backend writes one line and ends it with 1.
+// SIGTERM and SIGINT end it by the signal (the window library's, host/window/quit_signals.h).
 
 #include <host/window/application.h>
 

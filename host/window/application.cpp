@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/core/message_text.h"
+#include "host/window/quit_signals.h"
 #include "host/window/sdl_timer_service.h"
 #include "host/window/sdl_window_backend.h"
 #include "host/window/window_system.h"
@@ -96,6 +97,7 @@ TApplication::~TApplication() {
     SDL_Quit();
     TWindowSystem::Release();
   }
+  FQuitSignals.reset();
 }
 
 void TApplication::Initialize() {
@@ -118,6 +120,10 @@ void TApplication::Initialize() {
   if (!HasEnvironment("SDL_VIDEODRIVER") && !x11 && !wayland)
     throw EWindowSystemError("cannot reach the window system: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
   if (!FTitle.empty()) SDL_SetHint(SDL_HINT_APP_NAME, FTitle.c_str());
+  // SIGTERM and SIGINT are ours: SDL's handlers keep them in a flag that a loop asleep in
+  // poll() does not see.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!FQuitSignals) FQuitSignals = std::make_unique<TQuitSignals>();
   TWindowSystem::PrepareBeforeVideo();
   TStderrCapture capture;
   const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
@@ -155,9 +161,9 @@ void TApplication::FormClosed(TForm* form) {
 
 void TApplication::Dispatch(const SDL_Event& event) {
   if (TSdlWindowBackend::HandleEvent(event)) return;
-  // SDL turns SIGINT and SIGTERM into a quit request: the program ends as when the main
-  // form is closed. SDL asks to quit, too, when a Wayland connection fails: that ends the
-  // program as a lost connection.
+  // SDL asks to quit when a Wayland connection fails, which ends the program as a lost
+  // connection; any other quit request (SDL's signal handlers are off) ends it as when the
+  // main form is closed.
   if (event.type != SDL_QUIT) return;
   TWindowSystem::Current().CheckConnection(TSdlWindowBackend::AnyWindow());
   if (FMainForm) FMainForm->Close();
@@ -187,25 +193,31 @@ void TApplication::Run() {
       std::fflush(stdout);
       Terminate();
     }
-    // Ticks and descriptors run here, on this thread, between window events.
+    // Ticks and descriptors run here, on this thread, between window events. A quit signal
+    // wakes the loop through its pipe and ends it after the message being handled.
+    if (FQuitSignals) FQuitSignals->SetLoopTakesThem(true);
     while (!FTerminated) {
       if (FMainForm) FMainForm->Update();
       // What the last message, its ticks and the update painted reaches the screen once,
       // before the loop sleeps.
       TSdlWindowBackend::PresentPending();
       WaitAndDispatch();
+      if (TQuitSignals::Received()) Terminate();
       if (!FTerminated) FTimers->RunDueTicks();
     }
+    if (FQuitSignals) FQuitSignals->SetLoopTakesThem(false);
   }
   // The exit clean-up: the forms go, with their controls and timers.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   FMainForm = nullptr;
+  TQuitSignals::EndIfReceived();
 }
 
 void TApplication::WaitAndDispatch() {
   SDL_Event event;
   const int sleepMs = FTimers->MsUntilNextTick();
-  if (!FWatches.empty()) {
+  // SDL's waits below serve only where the quit signals' pipe could not be made.
+  if (!FWatches.empty() || (FQuitSignals && FQuitSignals->Descriptor() >= 0)) {
     if (SDL_PollEvent(&event))
       Dispatch(event);
     else
@@ -228,16 +240,26 @@ void TApplication::WaitOnDescriptors(int sleepMs) {
   const int connection = TSdlWindowBackend::ConnectionDescriptor();
   int timeoutMs = sleepMs;
   if (connection < 0) timeoutMs = timeoutMs < 0 ? kWatchFallbackMs : std::min(timeoutMs, kWatchFallbackMs);
+  // The connection, the quit signals' pipe, then the watches.
   std::vector<pollfd> fds;
   std::vector<int> ids;
   if (connection >= 0) fds.push_back(pollfd{connection, POLLIN, 0});
+  const int quit = FQuitSignals ? FQuitSignals->Descriptor() : -1;
+  if (quit >= 0) fds.push_back(pollfd{quit, POLLIN, 0});
   for (const auto& [id, watch] : FWatches) {
     fds.push_back(pollfd{watch.Fd, POLLIN, 0});
     ids.push_back(id);
   }
   const int ready = poll(fds.data(), fds.size(), timeoutMs);
-  if (ready <= 0) return;  // timed out, or a signal (SDL turns SIGINT into a quit event)
-  const std::size_t first = connection >= 0 ? 1 : 0;
+  if (ready <= 0) return;  // timed out, or interrupted by a signal (whose byte wakes the next poll)
+  std::size_t first = connection >= 0 ? 1 : 0;
+  if (quit >= 0) {
+    if ((fds[first].revents & POLLIN) && FQuitSignals->Take()) {
+      Terminate();
+      return;
+    }
+    ++first;
+  }
   for (std::size_t i = 0; i < ids.size() && !FTerminated; ++i) {
     if (!(fds[first + i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     // A handler may unwatch any descriptor, its own included.
@@ -272,6 +294,8 @@ int TApplication::Ask(const std::string& text, const std::vector<std::string>& b
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING,        parent,      FTitle.c_str(), text.c_str(),
                                static_cast<int>(data.size()), data.data(), nullptr};
   int chosen = cancelButton;
+  // The box runs a loop of its own: a signal while it is open ends the program at once.
+  const TQuitSignals::TModal modal;
   if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) return cancelButton;
   return chosen;
 }
@@ -279,7 +303,9 @@ int TApplication::Ask(const std::string& text, const std::vector<std::string>& b
 void TApplication::ShowException(const std::exception& error) {
   std::fprintf(stderr, "%s: %s\n", FTitle.empty() ? "error" : FTitle.c_str(), error.what());
   std::fflush(stderr);
-  if (FInitialized) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, FTitle.c_str(), error.what(), nullptr);
+  if (!FInitialized) return;
+  const TQuitSignals::TModal modal;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, FTitle.c_str(), error.what(), nullptr);
 }
 
 }  // namespace host

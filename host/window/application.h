@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@ union SDL_Event;
 
 namespace host {
 
+class TQuitSignals;
 class TSdlTimerService;
 
 // The window system could not be reached; the message names the reason.
@@ -37,8 +39,9 @@ class TApplication : public TComponent, public TFormOwner {
 
   // Host preparation: connects to the window system, so that forms get windows and
   // timers tick, and asks the screen for its pixels per inch. Throws EWindowSystemError
-  // when no window system can be reached, before any window exists. Calling it again does
-  // nothing.
+  // when no window system can be reached, before any window exists. From here SIGTERM and
+  // SIGINT are caught (TQuitSignals; SDL installs no handlers): until Run() they end the
+  // process at once. Calling it again does nothing.
   void Initialize();
   bool Initialized() const { return FInitialized; }
 
@@ -72,16 +75,18 @@ class TApplication : public TComponent, public TFormOwner {
   // descriptors) one at a time, sleeping while there are none, until the main form closes
   // or Terminate() is called; then destroys the forms it owns. Whenever the messages
   // waiting are done, the main form paints what they left invalid (deferred repaints).
-  // Returns at once without a main form or a window system.
+  // SIGTERM and SIGINT end it as Terminate() does, wherever the loop is; once the forms are
+  // destroyed the process then ends by that signal, and Run() does not return. Returns at
+  // once without a main form or a window system.
   void Run();
   // Handles every message already waiting, without sleeping.
   void ProcessMessages();
   // Has Run() call onReadable, between messages on this thread, whenever fd is readable
   // (a file watch, a pipe). onReadable must consume what made fd readable, and fd must stay
-  // open until it is unwatched. Returns an id for UnwatchDescriptor(). While descriptors
-  // are watched the loop sleeps in poll() on the window system's connection, the
-  // descriptors and the next timer tick; where the connection cannot be polled it wakes
-  // every kWatchFallbackMs to look.
+  // open until it is unwatched. Returns an id for UnwatchDescriptor(). The loop sleeps in
+  // poll() on the window system's connection, the quit signals' pipe, the descriptors and
+  // the next timer tick; where the connection cannot be polled it wakes every
+  // kWatchFallbackMs to look.
   int WatchDescriptor(int fd, std::function<void()> onReadable);
   void UnwatchDescriptor(int id);
   static constexpr int kWatchFallbackMs = 50;
@@ -95,7 +100,8 @@ class TApplication : public TComponent, public TFormOwner {
   // Asks a question in a modal box captioned with Title(): text above one button per
   // label, left to right; Enter chooses defaultButton and Escape cancelButton. Returns the
   // index of the button chosen, or cancelButton when no box can be shown (no window
-  // system). While the box is open the loop handles nothing else.
+  // system). While the box is open the loop handles nothing else, and SIGTERM or SIGINT
+  // end the process at once, the box with it (as while ShowException's box is open).
   int Ask(const std::string& text, const std::vector<std::string>& buttons, int defaultButton, int cancelButton);
 
   // Called by a form when it closes; closing the main form ends Run().
@@ -122,6 +128,7 @@ class TApplication : public TComponent, public TFormOwner {
   bool FInitialized = false;
   bool FTerminated = false;
   TSdlTimerService* FTimers = nullptr;
+  std::unique_ptr<TQuitSignals> FQuitSignals;
 };
 
 extern TApplication* Application;

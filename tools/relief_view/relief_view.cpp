@@ -16,7 +16,6 @@
 #include <iterator>
 
 #include "tools/relief_view/relief_view_file.h"
-#include "tools/relief_view/relief_view_signals.h"
 
 namespace relief_view {
 namespace {
@@ -620,13 +619,11 @@ bool TViewer::CloseQuery() {
   if (FEditor) CommitEdit();
   if (!HasUnsaved()) return true;
   const std::string question = "Save changes to " + FName + "?";
-  const TSaveAnswer answer = [&] {
-    // The box runs a loop of its own: a signal while it is open ends the program at once.
-    const TQuitSignals::TModal modal;
-    return FAskSave ? FAskSave(question)
-                    : static_cast<TSaveAnswer>(
-                          host::Application->Ask(question, {"Save", "Discard", "Cancel"}, saSave, saCancel));
-  }();
+  // A signal while the box is open ends the program at once (TApplication::Ask).
+  const TSaveAnswer answer =
+      FAskSave
+          ? FAskSave(question)
+          : static_cast<TSaveAnswer>(host::Application->Ask(question, {"Save", "Discard", "Cancel"}, saSave, saCancel));
   switch (answer) {
     case saSave:
       return Save();

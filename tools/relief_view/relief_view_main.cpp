@@ -3,7 +3,7 @@
 // writes it back. Exit codes: 0 when the window is closed, 2 for a bad command line or a
 // FORM that cannot be read or loaded at start, 1 when the window system or the file watch
 // cannot be had. Each with one line on standard error. SIGTERM and SIGINT end it by the
-// signal, without asking (relief_view_signals.h).
+// signal, without asking (host/window/quit_signals.h).
 
 #include <demo/form1.h>
 #include <host/core/message_text.h>
@@ -17,7 +17,6 @@
 #include "tools/relief_view/relief_view.h"
 #include "tools/relief_view/relief_view_file.h"
 #include "tools/relief_view/relief_view_keys.h"
-#include "tools/relief_view/relief_view_signals.h"
 
 namespace {
 
@@ -47,8 +46,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(unreadable).c_str());
     return 2;
   }
-  // Before SDL starts, which then leaves the signals to us.
-  relief_view::TQuitSignals signals;
   // The demonstration form's class, with its Timer1Timer, and the label's classes.
   demo::RegisterClasses();
   using host::Application;
@@ -66,18 +63,11 @@ int main(int argc, char** argv) {
     const int watch = Application->WatchDescriptor(watcher.Descriptor(), [&] {
       if (watcher.Changed()) viewer.Reload();
     });
-    const int quit = Application->WatchDescriptor(signals.Descriptor(), [&] {
-      if (signals.Take()) Application->Terminate();
-    });
-    signals.SetLoopTakesThem(true);
     Application->Run();
-    signals.SetLoopTakesThem(false);
-    Application->UnwatchDescriptor(quit);
     Application->UnwatchDescriptor(watch);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "relief-view: %s\n", host::EscapeControls(error.what()).c_str());
     return 1;
   }
-  relief_view::TQuitSignals::EndIfReceived();
   return 0;
 }

@@ -1,36 +1,39 @@
 #pragma once
-// How relief-view ends on SIGTERM and SIGINT: promptly, whatever it is doing when they
-// come, and without asking about unsaved changes; by the signal itself, so that its parent
-// sees it terminated by SIGTERM or SIGINT (a shell's 143 or 130, which also stops a script
-// on Ctrl+C).
+// TQuitSignals: how a program of the window library ends on SIGTERM and SIGINT: promptly,
+// whatever it is doing when they come, and by the signal itself, so that its parent sees it
+// terminated by SIGTERM or SIGINT (a shell's 143 or 130, which also stops a script on
+// Ctrl+C). TApplication makes the one instance when it connects to the window system and
+// tells SDL to install no handlers of its own; programs need do nothing.
 //
 // While the application loop runs, the handler writes the signal to a pipe the loop
 // watches. That wakes the loop wherever it sleeps, and a signal cannot slip in between the
 // loop's last look and its sleep as one kept in a flag can (SDL's own handlers keep one,
 // which only SDL's event calls read). The loop ends after the message being handled (a
-// save being written is finished), the program cleans up and then raises the signal again
+// file being written is finished), the forms are destroyed and the signal is raised again
 // with its default action. Where no loop can take the signal (start-up, and a modal box,
 // which runs a loop of its own), the handler ends the process at once by the signal's
 // default action.
 //
 // A signal that is ignored when the program starts (SIGINT for a background job of a
-// shell script) stays ignored, as SDL's handlers also leave it.
+// shell script) stays ignored, as SDL's handlers also leave it. Used on the user-interface
+// thread; the handler itself may run on any thread.
 
-namespace relief_view {
+namespace host {
 
 class TQuitSignals {
  public:
   // Catches SIGTERM and SIGINT from now on; until SetLoopTakesThem(true) they end the
-  // process at once. Made once, before the window system starts, so that SDL does not
-  // install handlers of its own. Throws std::system_error when no pipe can be had.
+  // process at once. Made once. When no pipe can be had, catches nothing (a note says so):
+  // the signals keep their default action, which ends the process at once.
   TQuitSignals();
   // Puts the handlers found back.
   ~TQuitSignals();
   TQuitSignals(const TQuitSignals&) = delete;
   TQuitSignals& operator=(const TQuitSignals&) = delete;
 
-  // Readable once a signal came while the loop takes them; read by Take().
-  int Descriptor() const;
+  // Readable once a signal came while the loop takes them; read by Take(). -1 when the
+  // signals are not caught.
+  int Descriptor() const { return FReadEnd; }
   // Whether a signal goes to Descriptor() (true) or ends the process at once (false).
   void SetLoopTakesThem(bool value);
   // Empties Descriptor(); returns the signal that came (SIGTERM or SIGINT), or 0.
@@ -61,4 +64,4 @@ class TQuitSignals {
   int FReadEnd = -1;
 };
 
-}  // namespace relief_view
+}  // namespace host

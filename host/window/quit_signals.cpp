@@ -1,4 +1,4 @@
-#include "tools/relief_view/relief_view_signals.h"
+#include "host/window/quit_signals.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -8,10 +8,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
-#include <system_error>
+#include <string>
 
-namespace relief_view {
+#include "host/core/notes.h"
+
+namespace host {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT};
@@ -62,10 +65,13 @@ void OnQuitSignal(int signal) {
 }  // namespace
 
 TQuitSignals::TQuitSignals() {
-  if (gWriteEnd >= 0) throw std::logic_error("relief-view catches its signals once");
+  if (gWriteEnd >= 0) throw std::logic_error("the quit signals are caught once");
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-    throw std::system_error(errno, std::generic_category(), "cannot make a pipe for signals");
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+    Note(std::string("relief-text: cannot make a pipe for SIGTERM and SIGINT (") + std::strerror(errno) +
+         "); they end the program at once");
+    return;
+  }
   FReadEnd = ends[0];
   gWriteEnd = ends[1];
   gReceived = 0;
@@ -79,7 +85,7 @@ TQuitSignals::TQuitSignals() {
     if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
-    // One handler at a time; interrupted calls (a save's writes) go on.
+    // One handler at a time; interrupted calls (a file's writes) go on.
     sigemptyset(&action.sa_mask);
     for (const int other : kSignals) sigaddset(&action.sa_mask, other);
     action.sa_flags = SA_RESTART;
@@ -88,19 +94,22 @@ TQuitSignals::TQuitSignals() {
 }
 
 TQuitSignals::~TQuitSignals() {
+  if (FReadEnd < 0) return;
   for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    if (gInstalled[i]) sigaction(kSignals[i], &gPrevious[i], nullptr);
+    if (gInstalled[i]) {
+      sigaction(kSignals[i], &gPrevious[i], nullptr);
+      gInstalled[i] = false;
+    }
   gLoopTakes = 0;
   close(gWriteEnd);
   close(FReadEnd);
   gWriteEnd = -1;
 }
 
-int TQuitSignals::Descriptor() const { return FReadEnd; }
-
 void TQuitSignals::SetLoopTakesThem(bool value) { gLoopTakes = value ? 1 : 0; }
 
 int TQuitSignals::Take() {
+  if (FReadEnd < 0) return gReceived;
   char bytes[64];
   while (read(FReadEnd, bytes, sizeof bytes) > 0) {
   }
@@ -134,4 +143,4 @@ TQuitSignals::TModal::~TModal() {
   gLoopTakes = FLoopTookThem ? 1 : 0;
 }
 
-}  // namespace relief_view
+}  // namespace host
