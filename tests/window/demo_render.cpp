@@ -9,13 +9,8 @@ void DemoWindow::SetUp() {
   Demo = std::make_unique<TChild>(RELIEF_DEMO);
   Window = FindWindow(Demo->Pid(), "TReliefText", kSetUpTimeout);
   ASSERT_NE(Window, 0u) << "no window within 60 s; stderr: " << Demo->Stderr();
-  // Mapped is not yet painted: wait for the first frame (the form's grey is never black).
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const TImage shot = Screenshot(Window);
-        return shot.Width > 0 && shot.At(0, 0) != 0;
-      },
-      10s));
+  // Mapped is not yet painted: wait for the first frame.
+  ASSERT_TRUE(WaitForFirstFrame(Window, 10s));
 }
 
 void DemoWindow::TearDown() {

@@ -1,8 +1,11 @@
 // relief-demo in a real window: where and how the window opens, what it shows, how it
-// ticks, sleeps and closes, and its exit codes when the display or the timers fail.
+// ticks, sleeps and closes, its exit codes when the display or the timers fail, and how
+// SIGTERM and SIGINT end it.
 
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -164,6 +167,68 @@ TEST(DemoStartUp, ScalesToTheDesktopsLogicalPixelsPerInch) {
   EXPECT_EQ(Geometry(window).Client.Height, 2 * kClientHeight);
   Shell("wmctrl -i -c " + WindowId(window));
   EXPECT_EQ(demo.Wait(20s), std::optional<int>(0)) << demo.Stderr();
+}
+
+// SIGTERM and SIGINT end relief-demo promptly whenever they come, by the signal itself (a
+// shell's 143 and 130): during start-up, as the first frame shows, asleep between the
+// sundial's ticks, just before the loop goes to sleep (where a signal kept in a flag, as
+// SDL's handlers keep it, sleeps unseen until the next tick), and while the error box is
+// open, which goes with the program.
+TEST(DemoSignals, SigtermAndSigintEndItPromptlyByTheSignalWheneverTheyCome) {
+  DefaultQuitSignals();
+  constexpr auto kBound = 5s;
+  enum TStage { sLaunched, sShown, sLatePoll, sErrorBox };
+  const struct TMoment {
+    const char* What;
+    TStage Stage;  // how far the program is when the signal comes
+    std::chrono::milliseconds After;
+  } moments[] = {
+      {"at exec", sLaunched, 0ms},
+      {"20 ms into start-up", sLaunched, 20ms},
+      {"150 ms into start-up", sLaunched, 150ms},
+      {"as the first frame shows", sShown, 0ms},
+      {"asleep between two ticks", sShown, 250ms},
+      {"after a few ticks", sShown, 1300ms},
+      {"just before the loop sleeps", sLatePoll, 0ms},
+      {"with the error box open", sErrorBox, 0ms},
+  };
+  TSignalTimes times;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (const TMoment& m : moments) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + ", " + m.What);
+      const TLatePoll late(signal);
+      std::vector<std::string> env;
+      if (m.Stage == sLatePoll) env = late.Environment();
+      if (m.Stage == sErrorBox) env = {"RELIEF_NO_TIMERS=1"};
+      TChild demo(RELIEF_DEMO, env);
+      if (m.Stage == sShown || m.Stage == sLatePoll) {
+        const unsigned long window = FindWindow(demo.Pid(), "TReliefText", kSetUpTimeout);
+        ASSERT_NE(window, 0u) << demo.Stderr();
+        ASSERT_TRUE(WaitForFirstFrame(window, 10s));
+      }
+      if (m.Stage == sErrorBox) {
+        ASSERT_NE(FindWindowByName("TReliefText", kSetUpTimeout), 0u) << demo.Stderr();
+      }
+      std::this_thread::sleep_for(m.After);
+      const auto sent = std::chrono::steady_clock::now();
+      if (m.Stage == sLatePoll)
+        late.Arm();  // the sundial's next tick wakes the loop; the signal comes as it sleeps again
+      else
+        kill(demo.Pid(), signal);
+      EXPECT_EQ(demo.Wait(kBound), std::optional<int>(128 + signal)) << demo.Stderr();
+      // Just before the loop sleeps, the time runs from arming and so takes the wait for
+      // the next tick.
+      times.Add(signal, m.What,
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent));
+      if (m.Stage == sLatePoll) {
+        EXPECT_TRUE(late.WokeTheSleep());
+      }
+      if (m.Stage == sErrorBox) {
+        EXPECT_TRUE(WaitUntil([] { return FindWindowByName("TReliefText", 0ms) == 0; }, 5s)) << "the box stays";
+      }
+    }
+  }
+  times.Report();
 }
 
 }  // namespace window_test

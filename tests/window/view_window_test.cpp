@@ -152,25 +152,21 @@ class ViewWindow : public ::testing::Test {
     EXPECT_EQ(View->Wait(20s), std::optional<int>(0)) << View->Stderr();
   }
 
-  // Writes text as NAME in a fresh folder and starts relief-view on it.
-  void Launch(const std::string& text, const std::string& name = "form.txt") {
+  // Writes text as NAME in a fresh folder and starts relief-view on it, its environment
+  // changed by env (TChild's changes).
+  void Launch(const std::string& text, const std::string& name = "form.txt", const std::vector<std::string>& env = {}) {
     Dir = ScratchDir() + "/view-" + std::to_string(++Runs);
     std::filesystem::create_directories(Dir);
     Path = Dir + "/" + name;
     std::ofstream(Path, std::ios::binary) << text;
-    View = std::make_unique<TChild>(RELIEF_VIEW, std::vector<std::string>{}, std::vector<std::string>{Path});
+    View = std::make_unique<TChild>(RELIEF_VIEW, env, std::vector<std::string>{Path});
   }
   // Launches relief-view and waits for its window's first frame.
-  void Start(const std::string& text, const std::string& name = "form.txt") {
-    Launch(text, name);
+  void Start(const std::string& text, const std::string& name = "form.txt", const std::vector<std::string>& env = {}) {
+    Launch(text, name, env);
     Window = FindWindow(View->Pid(), "relief-view \u2014 " + name, 20s);
     ASSERT_NE(Window, 0u) << "no window within 20 s; stderr: " << View->Stderr();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-          const TImage shot = Screenshot(Window);
-          return shot.Width > 0 && shot.At(0, 0) != 0;
-        },
-        10s));
+    ASSERT_TRUE(WaitForFirstFrame(Window, 10s));
   }
 
   // A screenshot whose form part (the client area above the status bar) equals one of
@@ -431,19 +427,14 @@ TEST_F(ViewWindow, OnADenseDesktopTheBarIsDrawnForItAndWhatIsShownIsWhatIsSaved)
 }
 
 // SIGTERM and SIGINT end relief-view promptly whenever they come, by the signal itself,
-// without asking and without saving: during start-up, asleep in poll(), between the
-// sundial's ticks, with a change unsaved, and while the question about it is open (whose
-// box runs a loop of its own, which once kept the program waiting for an answer).
+// without asking and without saving: during start-up, asleep in poll(), just before the
+// loop goes to sleep (where a signal kept in a flag sleeps unseen), between the sundial's
+// ticks, with a change unsaved, and while the question about it is open (whose box runs a
+// loop of its own, which once kept the program waiting for an answer).
 TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
-  // A test run in the background of a script inherits SIGINT ignored, which relief-view
-  // keeps ignored as such a job should: its children here get both at their defaults.
-  for (const int signal : {SIGTERM, SIGINT}) {
-    struct sigaction current {};
-    sigaction(signal, nullptr, &current);
-    if (current.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
-  }
+  DefaultQuitSignals();
   constexpr auto kBound = 5s;
-  enum TStage { sLaunched, sShown, sChanged, sAsking };
+  enum TStage { sLaunched, sShown, sLatePoll, sChanged, sAsking };
   const struct TMoment {
     const char* What;
     TStage Stage;  // how far the program is when the signal comes
@@ -454,17 +445,18 @@ TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
       {"20 ms into start-up", sLaunched, 20ms},
       {"150 ms into start-up", sLaunched, 150ms},
       {"asleep in poll() on a still form", sShown, 300ms},
+      {"just before the loop sleeps, on a still form", sLatePoll, 0ms},
       {"with the sundial turning", sShown, 700ms, true},
       {"with a change unsaved", sChanged, 0ms},
       {"with the question open", sAsking, 0ms},
   };
-  auto reach = [&](const TMoment& m) {
+  auto reach = [&](const TMoment& m, const TLatePoll& late) {
     const std::string text = m.Demo ? Slurp(FORM1_TXT) : StillForm("", "Raised");
     const std::string name = m.Demo ? "form1.txt" : "form.txt";
     if (m.Stage == sLaunched) {
       Launch(text, name);
     } else {
-      Start(text, name);
+      Start(text, name, m.Stage == sLatePoll ? late.Environment() : std::vector<std::string>{});
     }
     if (m.Stage >= sChanged) {
       ClickAt(40, 35);
@@ -477,27 +469,36 @@ TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
     }
     std::this_thread::sleep_for(m.After);
   };
-  std::string times;
+  TSignalTimes times;
   for (const int signal : {SIGTERM, SIGINT}) {
     for (const TMoment& m : moments) {
       SCOPED_TRACE(std::string(strsignal(signal)) + ", " + m.What);
-      reach(m);
+      const TLatePoll late(signal);
+      reach(m, late);
       if (HasFatalFailure()) return;
       const std::string text = Slurp(Path);
       const auto sent = std::chrono::steady_clock::now();
-      kill(View->Pid(), signal);
+      if (m.Stage == sLatePoll) {
+        // The loop sleeps until something comes: the file written again wakes it, and the
+        // signal comes as it goes back to sleep.
+        late.Arm();
+        PutByRename(Path, text);
+      } else {
+        kill(View->Pid(), signal);
+      }
       EXPECT_EQ(View->Wait(kBound), std::optional<int>(128 + signal)) << View->Stderr();
-      const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-      times += std::string(" ") + (signal == SIGTERM ? "TERM" : "INT") + " " + m.What + ": " +
-               std::to_string(took.count()) + " ms;";
+      if (m.Stage == sLatePoll) {
+        EXPECT_TRUE(late.WokeTheSleep());
+      }
+      times.Add(signal, m.What,
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent));
       EXPECT_EQ(Slurp(Path), text) << "nothing saved";
       if (m.Stage == sAsking) {
         EXPECT_TRUE(WaitUntil([] { return FindWindowByName("relief-view", 0ms) == 0; }, 5s)) << "the box stays";
       }
     }
   }
-  RecordProperty("exit_times", times);
-  std::printf("from the signal to the exit seen (polled every 20 ms):%s\n", times.c_str());
+  times.Report();
 }
 
 TEST_F(ViewWindow, AnUnknownHandlerIsReportedOnceAndTheFormStillShows) {

@@ -1,13 +1,17 @@
 // relief-demo and relief-view as native Wayland clients of a compositor of the test's own
 // (weston in a window of the tests' X display): the same title, client size and pixels as
 // under X11, the form scaled by the output's scale factor, a click reaching the button,
-// no maximize, exit code 0 on close with nothing on standard error, and one line with exit
-// code 1 when the compositor goes away.
+// no maximize, exit code 0 on close with nothing on standard error, one line with exit
+// code 1 when the compositor goes away, and SIGTERM and SIGINT ending it by the signal.
 //
 // The title bar is libdecor's (its cairo plugin): 24 coordinates high above the client
 // area, with buttons 32 wide at its right end, close rightmost, maximize left of it.
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -207,6 +211,38 @@ TEST(WaylandDemo, LosingTheCompositorGivesOneLineAndExitCode1) {
   EXPECT_EQ(run.Demo->Wait(20s), std::optional<int>(1));
   EXPECT_EQ(run.Demo->Stderr(),
             "relief-demo: lost the connection to the window system (Wayland display " + socket + ")\n");
+}
+
+// SIGTERM and SIGINT end relief-demo by the signal as a Wayland client too, whether they
+// come while it sleeps on the compositor's connection or just before it goes to sleep.
+TEST(WaylandDemo, SigtermAndSigintEndItByTheSignal) {
+  DefaultQuitSignals();
+  TCompositor compositor;
+  ASSERT_EQ(compositor.Start(), "");
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (const bool justBeforeTheSleep : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) +
+                   (justBeforeTheSleep ? ", just before the loop sleeps" : ", asleep"));
+      const TLatePoll late(signal);
+      std::vector<std::string> env = compositor.ClientEnvironment();
+      if (justBeforeTheSleep) {
+        const std::vector<std::string> preload = late.Environment();
+        env.insert(env.end(), preload.begin(), preload.end());
+      }
+      TChild demo(RELIEF_DEMO, env);
+      ASSERT_TRUE(compositor.WaitForToplevel(demo.Pid(), "TReliefText", kSetUpTimeout))
+          << demo.Stderr() << "; weston: " << compositor.Log();
+      std::this_thread::sleep_for(300ms);
+      if (justBeforeTheSleep)
+        late.Arm();  // the sundial's next tick wakes the loop; the signal comes as it sleeps again
+      else
+        kill(demo.Pid(), signal);
+      EXPECT_EQ(demo.Wait(5s), std::optional<int>(128 + signal)) << demo.Stderr();
+      if (justBeforeTheSleep) {
+        EXPECT_TRUE(late.WokeTheSleep());
+      }
+    }
+  }
 }
 
 TEST(WaylandView, ShowsTheFormAsRenderedAndAClickSelectsALabelAtEachScale) {

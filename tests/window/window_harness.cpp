@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -218,6 +219,16 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& env, 
     if (const char* options = std::getenv(name))
       changes.insert(changes.begin(),
                      std::string(name) + "=" + options + ":fast_unwind_on_malloc=0:print_suppressions=0");
+  // A library a test preloads (TLatePoll) comes before AddressSanitizer's run-time, which
+  // then must not object; added to the options the child gets in the end.
+  const std::string asan = "ASAN_OPTIONS=";
+  std::string options = asan;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+    if (it->rfind(asan, 0) == 0) {
+      options = *it + ":";
+      break;
+    }
+  changes.push_back(options + "verify_asan_link_order=0");
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
   FPid = Spawn(argv, ChildEnvironment(changes), &actions);
@@ -242,6 +253,58 @@ std::optional<int> TChild::Wait(std::chrono::milliseconds timeout) {
 }
 
 std::string TChild::Stderr() const { return test_support::Slurp(FStderrPath); }
+
+void DefaultQuitSignals() {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction current {};
+    sigaction(signal, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) std::signal(signal, SIG_DFL);
+  }
+}
+
+TLatePoll::TLatePoll(int signal) : FSignal(signal) {
+  static int made = 0;
+  const std::string stem = ScratchDir() + "/late-poll-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+  FGoPath = stem + ".go";
+  FLogPath = stem + ".log";
+  std::remove(FGoPath.c_str());
+  std::remove(FLogPath.c_str());
+}
+
+std::vector<std::string> TLatePoll::Environment() const {
+  return {std::string("LD_PRELOAD=") + LATE_POLL_LIBRARY, "RELIEF_LATE_POLL_SIGNAL=" + std::to_string(FSignal),
+          "RELIEF_LATE_POLL_GO=" + FGoPath, "RELIEF_LATE_POLL_LOG=" + FLogPath};
+}
+
+void TLatePoll::Arm() const { std::ofstream(FGoPath) << "go\n"; }
+
+std::optional<int> TLatePoll::PollResult() const {
+  std::ifstream in(FLogPath);
+  std::string word1, word2;
+  int ready = 0;
+  if (in >> word1 >> word2 >> ready && word1 == "poll" && word2 == "returned") return ready;
+  return std::nullopt;
+}
+
+::testing::AssertionResult TLatePoll::WokeTheSleep() const {
+  const std::optional<int> ready = PollResult();
+  if (!ready) return ::testing::AssertionFailure() << "no poll() returned after the signal raised before it";
+  if (*ready == 0) return ::testing::AssertionFailure() << "the sleep after the signal slept out its timeout";
+  return ::testing::AssertionSuccess();
+}
+
+void TSignalTimes::Add(int signal, const std::string& moment, std::chrono::milliseconds took) {
+  FText += std::string(" ") +
+           (signal == SIGTERM  ? "TERM"
+            : signal == SIGINT ? "INT"
+                               : std::to_string(signal)) +
+           " " + moment + ": " + std::to_string(took.count()) + " ms;";
+}
+
+void TSignalTimes::Report() const {
+  ::testing::Test::RecordProperty("exit_times", FText);
+  std::printf("from the signal to the exit seen (polled every 20 ms):%s\n", FText.c_str());
+}
 
 std::string Shell(const std::string& command, int* status) {
   std::string out;
@@ -304,6 +367,16 @@ bool WindowExists(unsigned long window) {
   int status = 0;
   Shell("xwininfo -id " + WindowId(window) + " >/dev/null 2>&1", &status);
   return status == 0;
+}
+
+bool WaitForFirstFrame(unsigned long window, std::chrono::milliseconds timeout) {
+  // The forms' colours are never black.
+  return WaitUntil(
+      [&] {
+        const TImage shot = Screenshot(window);
+        return shot.Width > 0 && shot.At(0, 0) != 0;
+      },
+      timeout);
 }
 
 TWindowGeometry Geometry(unsigned long window) {

@@ -73,6 +73,47 @@ class TChild {
   std::string FStderrPath;
 };
 
+// Sets SIGTERM and SIGINT to their default actions in the tests, whose children inherit
+// them: a test run in the background of a script inherits SIGINT ignored, which the
+// programs keep ignored as such a job should.
+void DefaultQuitSignals();
+
+// A signal that comes just before a program's loop goes to sleep, raised by the library
+// late_poll preloaded into the program: at its first poll() that may sleep once Arm() was
+// called, in its own thread. Pass Environment() to the TChild.
+class TLatePoll {
+ public:
+  explicit TLatePoll(int signal);
+  TLatePoll(const TLatePoll&) = delete;
+  TLatePoll& operator=(const TLatePoll&) = delete;
+
+  // The environment changes that preload the library and tell it the signal.
+  std::vector<std::string> Environment() const;
+  // From now on the next poll() that may sleep raises the signal.
+  void Arm() const;
+  // Whether the signal was raised, and what the poll() after it returned: the number of
+  // descriptors ready, 0 when it slept out its timeout, nothing before it returned.
+  std::optional<int> PollResult() const;
+  // Success when the signal was raised and woke the sleep after it.
+  ::testing::AssertionResult WokeTheSleep() const;
+
+ private:
+  int FSignal;
+  std::string FGoPath, FLogPath;
+};
+
+// How long each signal took to end a program, from sending to the exit seen (polled every
+// 20 ms), for the test's record and its output.
+class TSignalTimes {
+ public:
+  void Add(int signal, const std::string& moment, std::chrono::milliseconds took);
+  // Records them as the test property exit_times and prints them.
+  void Report() const;
+
+ private:
+  std::string FText;
+};
+
 // Runs a command through the shell; returns its standard output and sets *status to its
 // exit status.
 std::string Shell(const std::string& command, int* status = nullptr);
@@ -85,6 +126,8 @@ unsigned long FindWindow(int pid, const std::string& title, std::chrono::millise
 // Any window named title (the process of a message box may not be known).
 unsigned long FindWindowByName(const std::string& title, std::chrono::milliseconds timeout);
 bool WindowExists(unsigned long window);
+// Waits until a mapped window shows its first frame (its corner no longer black).
+bool WaitForFirstFrame(unsigned long window, std::chrono::milliseconds timeout);
 // A window id as the X tools take it ("0x1a00002").
 std::string WindowId(unsigned long window);
 
