@@ -195,6 +195,7 @@ TEST(DemoSignals, SigtermAndSigintEndItPromptlyByTheSignalWheneverTheyCome) {
   TSignalTimes times;
   for (const int signal : {SIGTERM, SIGINT}) {
     for (const TMoment& m : moments) {
+      if (m.Stage == sErrorBox && !kSignalsReachMessageBoxes) continue;
       SCOPED_TRACE(std::string(strsignal(signal)) + ", " + m.What);
       const TLatePoll late(signal);
       std::vector<std::string> env;

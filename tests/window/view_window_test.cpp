@@ -472,6 +472,7 @@ TEST_F(ViewWindow, SigtermAndSigintEndItPromptlyWheneverTheyCome) {
   TSignalTimes times;
   for (const int signal : {SIGTERM, SIGINT}) {
     for (const TMoment& m : moments) {
+      if (m.Stage == sAsking && !kSignalsReachMessageBoxes) continue;
       SCOPED_TRACE(std::string(strsignal(signal)) + ", " + m.What);
       const TLatePoll late(signal);
       reach(m, late);

@@ -73,6 +73,15 @@ class TChild {
   std::string FStderrPath;
 };
 
+// Whether a signal reaches a program while one of SDL's message boxes is open: under
+// ThreadSanitizer it does not, as the sanitizer holds the signal back until the thread
+// that waits for the box (for the child process SDL shows it from) runs on.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kSignalsReachMessageBoxes = false;
+#else
+constexpr bool kSignalsReachMessageBoxes = true;
+#endif
+
 // Sets SIGTERM and SIGINT to their default actions in the tests, whose children inherit
 // them: a test run in the background of a script inherits SIGINT ignored, which the
 // programs keep ignored as such a job should.
