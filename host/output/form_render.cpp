@@ -10,6 +10,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/controls/win_control.h"
 #include "host/core/message_text.h"
@@ -37,12 +40,13 @@ struct TFormatRow {
   // A surface of width x height pixels for the picture; a vector surface writes its bytes
   // to bytes as it goes.
   cairo_surface_t* (*MakeSurface)(int width, int height, bool alpha, std::string& bytes);
-  // The painted surface's bytes appended to bytes; false, the reason in error, on failure.
-  bool (*Finish)(cairo_surface_t* surface, std::string& bytes, std::string& error);
+  // The painted surface's bytes appended to bytes, where the picture's own begin at from;
+  // false, the reason in error, on failure.
+  bool (*Finish)(cairo_surface_t* surface, std::string& bytes, std::size_t from, std::string& error);
 };
 
 // A vector surface is done once cairo has finished writing it.
-bool FinishVector(cairo_surface_t* surface, std::string&, std::string& error) {
+bool FinishVector(cairo_surface_t* surface, std::string&, std::size_t, std::string& error) {
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   if (status == CAIRO_STATUS_SUCCESS) return true;
@@ -50,12 +54,39 @@ bool FinishVector(cairo_surface_t* surface, std::string&, std::string& error) {
   return false;
 }
 
+// cairo names the surfaces of an SVG document by numbers it counts for the whole process
+// (id="surface17" and its references), so the same picture made after others would read
+// differently. They are numbered again from 1, in the order they first appear, as a
+// picture made first in a process has them.
+void NumberSurfacesFromOne(std::string& svg, std::size_t from) {
+  constexpr std::string_view kName = "surface";
+  std::vector<std::pair<std::string, std::string>> numbers;  // cairo's, ours
+  std::string out;
+  std::size_t copied = from;
+  for (std::size_t at = svg.find(kName, from); at != std::string::npos; at = svg.find(kName, at + 1)) {
+    const std::size_t digits = at + kName.size();
+    std::size_t end = digits;
+    while (end < svg.size() && std::isdigit(static_cast<unsigned char>(svg[end]))) ++end;
+    const bool named = at > 0 && (svg[at - 1] == '#' || (at >= 4 && svg.compare(at - 4, 4, "id=\"") == 0));
+    if (end == digits || !named || (end < svg.size() && svg[end] != '"' && svg[end] != ')')) continue;
+    const std::string number = svg.substr(digits, end - digits);
+    auto it = std::find_if(numbers.begin(), numbers.end(), [&](const auto& n) { return n.first == number; });
+    if (it == numbers.end()) it = numbers.insert(numbers.end(), {number, std::to_string(numbers.size() + 1)});
+    out.append(svg, copied, digits - copied);
+    out += it->second;
+    copied = end;
+  }
+  if (numbers.empty()) return;
+  out.append(svg, copied, std::string::npos);
+  svg.replace(from, std::string::npos, out);
+}
+
 const TFormatRow kFormats[] = {
     {ifPng, "png", true,
      [](int width, int height, bool alpha, std::string&) {
        return cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
      },
-     [](cairo_surface_t* surface, std::string& bytes, std::string& error) {
+     [](cairo_surface_t* surface, std::string& bytes, std::size_t, std::string& error) {
        cairo_surface_flush(surface);
        const TByteSink sink = [&bytes](const std::uint8_t* data, std::size_t size) {
          bytes.append(reinterpret_cast<const char*>(data), size);
@@ -70,7 +101,11 @@ const TFormatRow kFormats[] = {
        cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_USER);
        return svg;
      },
-     FinishVector},
+     [](cairo_surface_t* surface, std::string& bytes, std::size_t from, std::string& error) {
+       if (!FinishVector(surface, bytes, from, error)) return false;
+       NumberSurfacesFromOne(bytes, from);
+       return true;
+     }},
     {ifPdf, "pdf", false,
      [](int width, int height, bool, std::string& bytes) {
        return cairo_pdf_surface_create_for_stream(AppendToString, &bytes, width, height);
@@ -150,6 +185,7 @@ bool RenderPicture(int width, int height, TImageFormat format, const TRenderOpti
     return false;
   }
   const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+  const std::size_t from = bytes.size();
   cairo_surface_t* surface = row.MakeSurface(iw, ih, options.Alpha, bytes);
   if (const cairo_status_t status = cairo_surface_status(surface); status != CAIRO_STATUS_SUCCESS) {
     error = "cannot make a picture of " + std::to_string(w) + " x " + std::to_string(h) +
@@ -161,7 +197,7 @@ bool RenderPicture(int width, int height, TImageFormat format, const TRenderOpti
   cairo_scale(cr, scale, scale);
   paint(cr);
   cairo_destroy(cr);
-  const bool finished = row.Finish(surface, bytes, error);
+  const bool finished = row.Finish(surface, bytes, from, error);
   cairo_surface_destroy(surface);
   return finished;
 }

@@ -1,6 +1,7 @@
 // The output formats: how each is named and found from a file name, and which limits
 // hold for it.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <host/output/form_render.h>
 
@@ -58,6 +59,30 @@ TEST(ImageFormats, OnlyAPictureOfPixelsIsHeldToTheImageLimit) {
       EXPECT_EQ(error, "an image of 9000 x 9000 pixels is too large to make (at most 67108864 pixels)");
     }
   }
+}
+
+// cairo numbers an SVG document's surfaces by counting every surface the process makes:
+// the same paint once more, after other pictures and a group, must read the same.
+TEST(ImageFormats, TheSameSvgPaintGivesTheSameBytesWhateverCameBefore) {
+  auto paint = [](cairo_t* cr) {
+    cairo_push_group(cr);
+    cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+    cairo_rectangle(cr, 2, 2, 10, 6);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.5);
+  };
+  std::string first, error;
+  ASSERT_TRUE(RenderPicture(20, 10, ifSvg, TRenderOptions{}, paint, first, error)) << error;
+  for (int i = 0; i < 3; ++i) {
+    std::string other;
+    ASSERT_TRUE(RenderPicture(20, 10, i == 1 ? ifSvg : ifPng, TRenderOptions{}, paint, other, error)) << error;
+  }
+  std::string again = "kept before the picture";
+  ASSERT_TRUE(RenderPicture(20, 10, ifSvg, TRenderOptions{}, paint, again, error)) << error;
+  EXPECT_EQ(again.substr(0, 23), "kept before the picture");
+  EXPECT_EQ(again.substr(23), first);
+  EXPECT_NE(first.find("id=\"surface1\""), std::string::npos) << first;
 }
 
 }  // namespace
