@@ -203,8 +203,18 @@ std::vector<TOptionSpec> MakeOptionTable() {
              ogOutputs, vkFile, [](O& o, S& v, bool given) { o.DumpStatePath = given ? v : kStandardOutput; }),
       Option(0, "trace", argOptional, "FILE", "every drawing call of one paint, one JSON object per line", ogOutputs,
              vkFile, [](O& o, S& v, bool given) { o.TracePath = given ? v : kStandardOutput; }),
-      Option('q', "quiet", argNone, "", "leave out notes, such as a font replaced by the fallback", ogGeneral, vkNone,
-             [](O& o, S&, bool) { o.Quiet = true; }),
+      Option(0, "batch", argRequired, "FILE",
+             "run the jobs of FILE (- for standard input): one JSON object a line, keys named as the options", ogBatch,
+             vkFile,
+             [](O& o, S& v, bool) {
+               if (v.empty()) throw EUsage("--batch: the file name is empty");
+               o.BatchPath = v;
+             }),
+      Option(0, "jobs", argRequired, "N", "with --batch: N jobs at once, 1 to 64 (default: one for each core)", ogBatch,
+             vkNumber, [](O& o, S& v, bool) { o.Jobs = static_cast<int>(ParseCount("--jobs", v, 1, 64)); }),
+      Option('q', "quiet", argNone, "",
+             "leave out notes, such as a font replaced by the fallback, and with --batch its progress", ogGeneral,
+             vkNone, [](O& o, S&, bool) { o.Quiet = true; }),
       Option('h', "help", argNone, "", "print this help", ogGeneral, vkNone, [](O& o, S&, bool) { o.Help = true; }),
       Option('V', "version", argNone, "", "print the version", ogGeneral, vkNone,
              [](O& o, S&, bool) { o.Version = true; }),
@@ -245,6 +255,8 @@ std::string_view GroupTitle(TOptionGroup group) {
       return "Forms";
     case ogOutputs:
       return "Other outputs";
+    case ogBatch:
+      return "Batches";
     case ogGeneral:
       break;
   }
@@ -270,12 +282,22 @@ void TOptionsBuilder::Operand(const std::string& path) {
 
 void TOptionsBuilder::Apply(const TOptionSpec& spec, const std::string& value, bool given) {
   if (spec.CaptionOnly) FCaptionOnly.push_back("--" + spec.Long);
+  FGiven.push_back(spec.Long);
   spec.Apply(FOptions, value, given);
 }
 
 TOptions TOptionsBuilder::Finish() {
   TOptions& o = FOptions;
   if (o.Help || o.Version || o.ListProperties) return o;
+  // A batch takes what to draw and write from its jobs; only how to run them goes with it.
+  if (!o.BatchPath.empty()) {
+    for (const std::string& name : FGiven)
+      if (name != "batch" && name != "jobs" && name != "quiet")
+        throw EUsage("--" + name + " with --batch: give it in the jobs (--batch takes only --jobs and -q)");
+    if (FHaveForm) throw EUsage("FORM with --batch: give it in the jobs as \"form\"");
+    return o;
+  }
+  if (o.Jobs) throw EUsage("--jobs: only with --batch");
   if (o.Caption && !o.CaptionFile.empty()) throw EUsage("give either --caption or --caption-file, not both");
   if (o.CaptionMode() && FHaveForm)
     throw EUsage(std::string("give either FORM or ") + (o.Caption ? "--caption" : "--caption-file") + ", not both");
@@ -377,6 +399,7 @@ std::string HelpText() {
   std::string text =
       "usage: relief-render [FORM] [OPTION]...\n"
       "       relief-render --caption TEXT [--set PROP=VALUE]... [OPTION]...\n"
+      "       relief-render --batch FILE [--jobs N] [-q]\n"
       "Draws a form description without a window, or one relief-text caption, and writes its\n"
       "picture, its description, its state or its drawing calls.\n";
   // Each option on one line, its help wrapped at 80 columns into a column of its own.

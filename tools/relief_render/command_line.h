@@ -50,6 +50,8 @@ struct TOptions {
   bool Help = false;
   bool Version = false;
   bool ListProperties = false;
+  std::string BatchPath;  // --batch: the jobs file; "-": standard input
+  int Jobs = 0;           // --jobs: jobs at once; 0: one for each core the program may run on
 
   // One label rather than a form: --caption or --caption-file.
   bool CaptionMode() const { return Caption || !CaptionFile.empty(); }
@@ -70,7 +72,7 @@ enum TValueKind : std::uint8_t {
 };
 
 // The sections of the help and the manual, in order.
-enum TOptionGroup : std::uint8_t { ogInput, ogLabel, ogPicture, ogForm, ogOutputs, ogGeneral };
+enum TOptionGroup : std::uint8_t { ogInput, ogLabel, ogPicture, ogForm, ogOutputs, ogBatch, ogGeneral };
 std::string_view GroupTitle(TOptionGroup group);
 
 struct TOptionSpec {
@@ -126,6 +128,7 @@ class TOptionsBuilder {
   TOptions FOptions;
   bool FHaveForm = false;
   std::vector<std::string> FCaptionOnly;  // caption options given, by name
+  std::vector<std::string> FGiven;        // every option given, by its long name
 };
 
 // Parses and checks argv. Throws EUsage for anything wrong with it.

@@ -1,6 +1,7 @@
 // relief-render: loads a form description without a window (the built-in demonstration
 // form, a file, or standard input), or builds one relief-text caption, fires the timers,
-// and writes the results: a picture, a description, the state, the drawing calls.
+// and writes the results: a picture, a description, the state, the drawing calls; or runs
+// a batch of such jobs (batch.h).
 // Exit codes: 0 on success, 2 for a bad command line, a bad form description, input that
 // cannot be read or an output that cannot be written, 1 when the host fails otherwise (a
 // timer that cannot be had). Each error is one line on standard error.
@@ -13,6 +14,7 @@
 
 #include <csignal>
 
+#include "batch.h"
 #include "command_line.h"
 #include "job.h"
 #include "output.h"
@@ -34,6 +36,7 @@ int Run(const TOptions& o) {
     return 0;
   }
   host::SetNotesSilenced(o.Quiet);
+  if (!o.BatchPath.empty()) return RunBatch(o.BatchPath, o.Jobs, o.Quiet);
   RunJob(o);
   return 0;
 }
