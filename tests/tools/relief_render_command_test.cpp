@@ -4,6 +4,7 @@
 // property list tells what --set takes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <sstream>
@@ -279,14 +280,25 @@ TEST_F(ReliefRenderCommand, ListPropertiesGivesEachPropertysTypeValuesAndDefault
   EXPECT_GT(sets.size(), 500u);
 }
 
+// The bodies of README.md's code blocks marked as language (```sh, ```jsonl), in order.
+std::vector<std::string> ReadmeBlocks(const std::string& language) {
+  const std::string readme = Slurp(README_MD);
+  const std::string fence = "```" + language + "\n";
+  std::vector<std::string> blocks;
+  for (std::size_t open = readme.find(fence); open != std::string::npos; open = readme.find(fence, open)) {
+    const std::size_t close = readme.find("```", open + fence.size());
+    blocks.push_back(readme.substr(open + fence.size(), close - open - fence.size()));
+    open = close;
+  }
+  return blocks;
+}
+
 // The relief-render command lines of README.md's shell examples, continuation lines
 // joined, as written there.
 std::vector<std::string> ReadmeCommands() {
-  const std::string readme = Slurp(README_MD);
   std::vector<std::string> commands;
-  for (std::size_t open = readme.find("```sh\n"); open != std::string::npos; open = readme.find("```sh\n", open)) {
-    const std::size_t close = readme.find("```", open + 6);
-    std::istringstream block(readme.substr(open + 6, close - open - 6));
+  for (const std::string& text : ReadmeBlocks("sh")) {
+    std::istringstream block(text);
     std::string command;
     for (std::string line; std::getline(block, line);) {
       command += line;
@@ -297,29 +309,58 @@ std::vector<std::string> ReadmeCommands() {
       if (command.find("build/bin/relief-render") != std::string::npos) commands.push_back(command);
       command.clear();
     }
-    open = close;
   }
   return commands;
 }
 
+// The word of command after option ("-o", "--batch"); empty when it has none.
+std::string WordAfter(const std::string& command, const std::string& option) {
+  const std::size_t at = command.find(" " + option + " ");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + option.size() + 2;
+  return command.substr(from, command.find(' ', from) - from);
+}
+
+// Every command writes what it says it writes: with -o a PNG; with --batch, the jobs of the
+// README's jobs example each their output, in the format its name gives.
 TEST_F(ReliefRenderCommand, TheReadmesExamplesRunAsWritten) {
   const std::vector<std::string> commands = ReadmeCommands();
   ASSERT_GE(commands.size(), 3u);
+  const std::vector<std::string> jobBlocks = ReadmeBlocks("jsonl");
+  ASSERT_EQ(jobBlocks.size(), 1u);
+  int batches = 0;
   for (std::string command : commands) {
     SCOPED_TRACE(command);
     const std::string program = RELIEF_RENDER;
     for (std::size_t at = command.find("build/bin/relief-render"); at != std::string::npos;
          at = command.find("build/bin/relief-render", at + program.size()))
       command.replace(at, 23, program);
+    // What each command writes and the magic its bytes begin with.
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (const std::string jobs = WordAfter(command, "--batch"); !jobs.empty()) {
+      ++batches;
+      Put(jobs, jobBlocks[0]);
+      ASSERT_EQ(::mkdir((Dir + "/demo").c_str(), 0700), 0);
+      Put("demo/form1.txt", Slurp(FORM1_TXT));
+      const std::string key = "\"output\": \"";
+      for (std::size_t at = jobBlocks[0].find(key); at != std::string::npos; at = jobBlocks[0].find(key, at + 1)) {
+        const std::size_t from = at + key.size();
+        const std::string file = jobBlocks[0].substr(from, jobBlocks[0].find('"', from) - from);
+        const std::string extension = file.substr(file.rfind('.') + 1);
+        outputs.emplace_back(file, extension == "png" ? "\x89PNG" : extension == "pdf" ? "%PDF" : "<?xml");
+      }
+      EXPECT_EQ(outputs.size(), 3u);
+    } else {
+      const std::string file = WordAfter(command, "-o");
+      ASSERT_NE(file, "");
+      outputs.emplace_back(file, "\x89PNG");
+    }
     const TRun r = test_support::RunShell("cd '" + Dir + "' && " + command);
     EXPECT_EQ(r.ExitCode, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
-    // What it writes with -o is a picture.
-    const std::size_t o = command.find(" -o ");
-    ASSERT_NE(o, std::string::npos);
-    const std::string file = command.substr(o + 4, command.find(' ', o + 4) - o - 4);
-    EXPECT_EQ(Slurp(Dir + "/" + file).rfind("\x89PNG", 0), 0u) << file;
+    for (const auto& [file, magic] : outputs) EXPECT_EQ(Slurp(Dir + "/" + file).rfind(magic, 0), 0u) << file;
   }
+  EXPECT_EQ(batches, 1);
 }
 
 TEST_F(ReliefRenderCommand, TheReadmeNamesEveryOptionOfTheHelp) {
