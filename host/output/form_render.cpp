@@ -54,17 +54,17 @@ bool FinishVector(cairo_surface_t* surface, std::string&, std::size_t, std::stri
   return false;
 }
 
-// cairo names the surfaces of an SVG document by numbers it counts for the whole process
-// (id="surface17" and its references), so the same picture made after others would read
-// differently. They are numbered again from 1, in the order they first appear, as a
-// picture made first in a process has them.
-void NumberSurfacesFromOne(std::string& svg, std::size_t from) {
-  constexpr std::string_view kName = "surface";
+// cairo names the surfaces and images of an SVG document by numbers it counts for the
+// whole process (id="surface17", id="image25" and their references), so the same picture
+// made after others would read differently. The names of a kind ("surface", "image") are
+// numbered again from 1, in the order they first appear, as a picture made first in a
+// process has them.
+void NumberFromOne(std::string& svg, std::size_t from, std::string_view kind) {
   std::vector<std::pair<std::string, std::string>> numbers;  // cairo's, ours
   std::string out;
   std::size_t copied = from;
-  for (std::size_t at = svg.find(kName, from); at != std::string::npos; at = svg.find(kName, at + 1)) {
-    const std::size_t digits = at + kName.size();
+  for (std::size_t at = svg.find(kind, from); at != std::string::npos; at = svg.find(kind, at + 1)) {
+    const std::size_t digits = at + kind.size();
     std::size_t end = digits;
     while (end < svg.size() && std::isdigit(static_cast<unsigned char>(svg[end]))) ++end;
     const bool named = at > 0 && (svg[at - 1] == '#' || (at >= 4 && svg.compare(at - 4, 4, "id=\"") == 0));
@@ -103,7 +103,7 @@ const TFormatRow kFormats[] = {
      },
      [](cairo_surface_t* surface, std::string& bytes, std::size_t from, std::string& error) {
        if (!FinishVector(surface, bytes, from, error)) return false;
-       NumberSurfacesFromOne(bytes, from);
+       for (const std::string_view kind : {"surface", "image"}) NumberFromOne(bytes, from, kind);
        return true;
      }},
     {ifPdf, "pdf", false,

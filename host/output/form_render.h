@@ -38,8 +38,9 @@ struct TRenderOptions {
 
 // Makes a picture of width x height pixels (times the scale, rounded) in format: paint draws into
 // cr in those unscaled pixels. The picture's bytes are appended to bytes. SVG is sized in
-// pixels, PDF in points of one pixel each; an SVG document's surfaces are numbered from 1,
-// so the same paint gives the same SVG however many pictures the process made before.
+// pixels, PDF in points of one pixel each; an SVG document's surfaces and images are
+// numbered from 1, so the same paint gives the same SVG however many pictures the process
+// made before.
 // Returns false, with error holding the reason, when the picture cannot be made: a PNG of
 // more than kMaxImagePixels, a side longer than cairo's 32767 pixels, or a failure of cairo's.
 bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,

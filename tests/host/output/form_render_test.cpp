@@ -62,15 +62,18 @@ TEST(ImageFormats, OnlyAPictureOfPixelsIsHeldToTheImageLimit) {
 }
 
 // cairo numbers an SVG document's surfaces by counting every surface the process makes:
-// the same paint once more, after other pictures and a group, must read the same.
+// the same paint once more, after other pictures, must read the same. The paint draws an
+// image of its own, a second surface in the document.
 TEST(ImageFormats, TheSameSvgPaintGivesTheSameBytesWhateverCameBefore) {
   auto paint = [](cairo_t* cr) {
-    cairo_push_group(cr);
-    cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
-    cairo_rectangle(cr, 2, 2, 10, 6);
-    cairo_fill(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_paint_with_alpha(cr, 0.5);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 3);
+    cairo_t* icr = cairo_create(image);
+    cairo_set_source_rgb(icr, 0.2, 0.4, 0.6);
+    cairo_paint(icr);
+    cairo_destroy(icr);
+    cairo_set_source_surface(cr, image, 2, 2);
+    cairo_paint(cr);
+    cairo_surface_destroy(image);
   };
   std::string first, error;
   ASSERT_TRUE(RenderPicture(20, 10, ifSvg, TRenderOptions{}, paint, first, error)) << error;
@@ -83,6 +86,7 @@ TEST(ImageFormats, TheSameSvgPaintGivesTheSameBytesWhateverCameBefore) {
   EXPECT_EQ(again.substr(0, 23), "kept before the picture");
   EXPECT_EQ(again.substr(23), first);
   EXPECT_NE(first.find("id=\"surface1\""), std::string::npos) << first;
+  EXPECT_NE(first.find("id=\"image1\""), std::string::npos) << first;
 }
 
 }  // namespace
