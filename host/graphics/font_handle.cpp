@@ -20,6 +20,7 @@
 
 #include "host/core/hash.h"
 #include "host/core/shared_cache.h"
+#include "host/graphics/cairo_glyph_pages.h"
 #include "host/graphics/glyph_images.h"
 #include "host/graphics/glyph_run.h"
 
@@ -473,6 +474,8 @@ cairo_scaled_font_t* TFontInstance::PlainFont(bool& made) {
   cairo_matrix_init_scale(&fontMatrix, EmPixels, EmPixels);
   cairo_matrix_init_identity(&ctm);
   if (!FreeTypeTakesScale(fontMatrix, ctm)) return nullptr;
+  // Before the first font cairo keeps glyphs for; every font of ours is made after a plain one.
+  KeepCairoGlyphPages();
   cairo_font_options_t* options = cairo_font_options_create();
   // Glyph positions come from our own advances; cairo only renders the outlines.
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

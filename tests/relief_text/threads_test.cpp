@@ -15,6 +15,9 @@
 #include <relief_text/relief_text_properties.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <latch>
 #include <memory>
@@ -214,6 +217,57 @@ TEST(Threads, LabelsPaintedAtOnceGiveThePicturesTheyGiveAlone) {
   EXPECT_EQ(notes,
             "relief-text: no installed face for font \"No Such Family For Threads\"; using \"Liberation Sans\" "
             "instead\n");
+}
+
+// Threads that each draw in fonts of sizes and angles of their own, thousands of them, so
+// that the glyphs cairo keeps for all fonts together overflow what it keeps and it drops
+// old fonts' glyphs while other threads look glyphs up in theirs. They must all finish:
+// should they stop making progress (threads waiting on each other for good), the test
+// fails at once, as the threads can then neither finish nor be joined.
+TEST(Threads, ThousandsOfFontsOnEveryThreadNeverStallEachOther) {
+  constexpr std::size_t kThreads = 8;
+  constexpr int kLabels = 500;
+  std::atomic<int> painted = 0;
+  std::atomic<bool> done = false;
+  std::vector<std::thread> threads;
+  std::latch start(kThreads);
+  for (std::size_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kLabels; ++i) {
+        const int n = static_cast<int>(t) * kLabels + i;
+        const TLabelSpec spec{"Quick brown fox jumps",
+                              n % 2 ? "Arial" : "Times New Roman",
+                              -(9 + n % 47),
+                              TFontStyles{},
+                              static_cast<TAngleRange>(n * 7 % 360),
+                              esRaised,
+                              csText,
+                              false};
+        EXPECT_GT(PaintAlone(spec).size(), 8u);
+        ++painted;
+      }
+    });
+  std::thread watchdog([&] {
+    int last = -1;
+    auto since = std::chrono::steady_clock::now();
+    while (!done.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const int now = painted.load();
+      if (now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(30)) {
+        std::fprintf(stderr, "threads stalled for 30 s after %d of %d labels: they wait on each other for good\n", now,
+                     static_cast<int>(kThreads) * kLabels);
+        std::_Exit(1);
+      }
+    }
+  });
+  for (std::thread& t : threads) t.join();
+  done = true;
+  watchdog.join();
+  EXPECT_EQ(painted.load(), static_cast<int>(kThreads) * kLabels);
 }
 
 }  // namespace
