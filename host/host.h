@@ -11,6 +11,10 @@
 // or add an entry, never while text is measured or drawn; each thread keeps caches of its
 // own for laid-out text and glyph coverage; and glyphs on image surfaces are composed by
 // the host itself, past cairo's process-wide glyph lock, pixel for pixel as cairo would.
+// cairo up to 1.16 deadlocks threads that draw text once its glyph cache evicts; the host
+// keeps that cache from evicting from its first font on, for the whole process (a program
+// that draws text with cairo itself on several threads before that calls
+// KeepCairoGlyphPages(), host/graphics/cairo_glyph_pages.h).
 // Process-wide settings (SetNotesSilenced, SetScreenPixelsPerInch, SetTimerService, the
 // window backend factory) are best set before other threads start: a paint already under
 // way may not see a change. A paint trace records the calls of the thread that activates
