@@ -6,6 +6,9 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define RELIEF_X86 1
+#if __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 namespace host {
@@ -117,8 +120,20 @@ __attribute__((target("avx2"))) void Avx2Row(std::uint32_t* dst, const std::uint
   Sse2Row(dst + i, mask + i, count - i, source);
 }
 
+// Whether the processor and the system let AVX2 be used. The C library's answer, which it
+// worked out at start-up, where it has one: asking the processor costs a trip to the
+// hypervisor on a virtual machine, and the compiler's own check asks at every program's
+// start-up whether it composes or not.
+bool HasAvx2() {
+#ifdef CPU_FEATURE_ACTIVE
+  return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return __builtin_cpu_supports("avx2");
+#endif
+}
+
 TRowCompose FastestRow() {
-  static const TRowCompose row = __builtin_cpu_supports("avx2") ? Avx2Row : Sse2Row;
+  static const TRowCompose row = HasAvx2() ? Avx2Row : Sse2Row;
   return row;
 }
 
