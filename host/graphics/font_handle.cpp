@@ -521,7 +521,9 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
 
   // This thread's recent answers, so that threads drawing one font do not queue for its
   // lock at every line. An answer holds its own references, so it stays right (and
-  // alive) even after the instance lets its fonts go.
+  // alive) even after the instance lets its fonts go. 64 answers of 72 bytes: 4.5 KiB of
+  // each thread's TLS, and at most 64 scaled fonts kept alive by a thread beyond their
+  // instances' own (a table of 512 measured no faster over 360 turned labels).
   struct TAnswer {
     std::uint64_t Serial = 0;
     cairo_surface_type_t Type = CAIRO_SURFACE_TYPE_IMAGE;

@@ -148,6 +148,10 @@ TAlphaView TRunMask::Coverage(bool cut) {
   return Cut.View();
 }
 
+std::size_t TRunMasks::Cost(const TRunMask& mask) {
+  return 2 * mask.Whole.Words.size() * sizeof(std::uint32_t) + mask.Glyphs.capacity() * sizeof(TPlacedGlyph);
+}
+
 TRunMask& TRunMasks::Find(const std::shared_ptr<TGlyphImages>& images, const std::vector<TPlacedGlyph>& glyphs,
                           const TInks& inks) {
   std::size_t hash = reinterpret_cast<std::size_t>(images.get());
@@ -164,10 +168,15 @@ TRunMask& TRunMasks::Find(const std::shared_ptr<TGlyphImages>& images, const std
       return *candidate;
     }
   TRunMask& slot = first.Used <= second.Used ? first : second;
+  FKeptBytes -= Cost(slot);
   slot.Used = FClock;
   slot.Build(images, glyphs, inks(glyphs));
-  if (!slot.Inked() || slot.Whole.Width * slot.Whole.Height <= kMaxKeptPixels) return slot;
-  // Too large to keep: moved aside for this draw only.
+  const std::size_t cost = Cost(slot);
+  if (!slot.Inked() || (slot.Whole.Width * slot.Whole.Height <= kMaxKeptPixels && FKeptBytes + cost <= kMaxKeptBytes)) {
+    FKeptBytes += cost;
+    return slot;
+  }
+  // Too large to keep, or no room: moved aside for this draw only.
   std::swap(slot, FLarge);
   slot = TRunMask{};
   return FLarge;

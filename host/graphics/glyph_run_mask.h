@@ -96,23 +96,35 @@ struct TRunMask {
   TAlphaView Coverage(bool cut);
 };
 
-// The run masks this thread drew recently, by a hash of the run. Each thread has its own,
-// so drawing never waits for another thread. Runs whose coverage is large are composed
-// but not kept, so that the cache stays within a few megabytes.
+// The run masks this thread drew recently, by a hash of the run: enough for a form of a few
+// hundred labels at as many angles to find every caption's mask again at its next paint.
+// Each thread has its own, so drawing never waits for another thread. A thread's cache
+// takes at most about 2.2 MiB: the slots 192 KiB (1,024 of 192 bytes, on the heap, not in
+// every thread's static TLS), and the masks they keep at most kMaxKeptBytes (a mask counted
+// twice, for the cut copy it may make; "Turn" at 15 pixels keeps about 1.5 KiB). A run whose
+// coverage is larger than kMaxKeptPixels, or that would take the kept masks past
+// kMaxKeptBytes, is composed but not kept; it frees the slot it would have taken, so that
+// newer runs find room again.
 class TRunMasks {
  public:
   static constexpr int kMaxKeptPixels = 16 * 1024;
+  static constexpr std::size_t kMaxKeptBytes = 2 * 1024 * 1024;
 
   // The mask of glyphs drawn with images; made, with inks(glyphs) giving each glyph's
   // image, when this thread has none.
   using TInks = std::function<const std::vector<const TGlyphImage*>&(const std::vector<TPlacedGlyph>&)>;
   TRunMask& Find(const std::shared_ptr<TGlyphImages>& images, const std::vector<TPlacedGlyph>& glyphs,
                  const TInks& inks);
+  // Bytes the kept masks are counted at, as they are held against kMaxKeptBytes.
+  std::size_t KeptBytes() const { return FKeptBytes; }
 
  private:
-  std::array<TRunMask, 256> FSlots;
+  static std::size_t Cost(const TRunMask& mask);
+
+  std::vector<TRunMask> FSlots = std::vector<TRunMask>(1024);
   TRunMask FLarge;
   std::uint64_t FClock = 0;
+  std::size_t FKeptBytes = 0;
 };
 
 }  // namespace host
