@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 
+#include "host/graphics/font_file.h"
 #include "host/graphics/liberation_faces.h"
 #include FT_FREETYPE_H
 
@@ -72,13 +73,17 @@ std::mutex& LibraryLock() {
 
 std::atomic<int> gOpenCount = 0;
 
-// A face of the file, or null.
-FT_Face NewFace(const std::string& file, int index) {
+// A face of the file, or null: over its mapped bytes when there are any (they must
+// outlive the face), or else read from the file by FreeType itself.
+FT_Face NewFace(const std::string& file, const TFontFile* bytes, int index) {
   FT_Library library = Library();
   if (!library) return nullptr;
   std::lock_guard lock(LibraryLock());
   FT_Face face = nullptr;
-  if (FT_New_Face(library, file.c_str(), index, &face) != 0) return nullptr;
+  const FT_Error error =
+      bytes ? FT_New_Memory_Face(library, bytes->Data(), static_cast<FT_Long>(bytes->Size()), index, &face)
+            : FT_New_Face(library, file.c_str(), index, &face);
+  if (error != 0) return nullptr;
   gOpenCount.fetch_add(1, std::memory_order_relaxed);
   return face;
 }
@@ -153,7 +158,8 @@ TFontFace::~TFontFace() {
 
 void TFontFace::OpenOnce() const {
   std::call_once(FOpened, [this] {
-    FT_Face ft = NewFace(FFile, FIndex);
+    std::shared_ptr<const TFontFile> bytes = TFontFile::Of(FFile);
+    FT_Face ft = NewFace(FFile, bytes.get(), FIndex);
     if (!ft) {
       if (FirstReport("\x02" + FFile))
         std::fprintf(stderr, "relief-text: the font file \"%s\" could not be opened; text in it is not drawn\n",
@@ -161,14 +167,26 @@ void TFontFace::OpenOnce() const {
       FIsOpen.store(true, std::memory_order_release);
       return;
     }
+    FBytes = bytes;
     FFace = ft;
     FBold = (ft->style_flags & FT_STYLE_FLAG_BOLD) != 0;
     FItalic = (ft->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     FColour = FT_HAS_COLOR(ft);
     FCairoFace = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    // The cairo face closes the FreeType face when cairo lets it go, and only then lets go
+    // of the bytes the face reads.
+    struct TCairoFaceHold {
+      FT_Face Face;
+      std::shared_ptr<const TFontFile> Bytes;
+    };
     static cairo_user_data_key_t ftKey;
-    if (cairo_font_face_set_user_data(FCairoFace, &ftKey, ft, [](void* p) { DoneFace(static_cast<FT_Face>(p)); }) !=
-        CAIRO_STATUS_SUCCESS) {
+    auto* hold = new TCairoFaceHold{ft, bytes};
+    if (cairo_font_face_set_user_data(FCairoFace, &ftKey, hold, [](void* p) {
+          auto* h = static_cast<TCairoFaceHold*>(p);
+          DoneFace(h->Face);
+          delete h;
+        }) != CAIRO_STATUS_SUCCESS) {
+      delete hold;
       cairo_font_face_destroy(FCairoFace);
       FCairoFace = nullptr;
     }
@@ -186,6 +204,11 @@ FT_Face TFontFace::Face() const {
 cairo_font_face_t* TFontFace::CairoFace() const {
   OpenOnce();
   return FCairoFace;
+}
+
+std::shared_ptr<const TFontFile> TFontFace::Bytes() const {
+  OpenOnce();
+  return FBytes;
 }
 
 bool TFontFace::Bold() const {

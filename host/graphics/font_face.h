@@ -23,6 +23,8 @@ typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace host {
 
+class TFontFile;
+
 // Cell metrics given as proportions of the em: ascent and descent in pixels at an em of
 // Em pixels. Em 0 means the face's own metrics apply.
 struct TCellProportions {
@@ -70,6 +72,9 @@ class TFontFace {
   const std::string& Family() const { return FFamily; }
   const std::string& File() const { return FFile; }
   int Index() const { return FIndex; }  // of the face within its file
+  // The file's bytes as FreeType reads them, opened on first need, for others that read the
+  // file (HarfBuzz); null when the file cannot be mapped or opened.
+  std::shared_ptr<const TFontFile> Bytes() const;
   // The style of the face file itself (fontconfig may give a regular face for a bold request).
   bool Bold() const;
   bool Italic() const;
@@ -87,6 +92,7 @@ class TFontFace {
   void OpenOnce() const;
   mutable std::once_flag FOpened;
   mutable std::atomic<bool> FIsOpen = false;
+  mutable std::shared_ptr<const TFontFile> FBytes;  // what FFace reads
   mutable FT_Face FFace = nullptr;
   mutable cairo_font_face_t* FCairoFace = nullptr;
   mutable bool FBold = false, FItalic = false, FColour = false;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/core/hash.h"
 #include "host/core/shared_cache.h"
 #include "host/graphics/font_face.h"
+#include "host/graphics/font_file.h"
 #include "host/graphics/shared_library.h"
 
 namespace host {
@@ -19,6 +21,7 @@ namespace {
 
 // The HarfBuzz calls made here, from the library loaded on first need.
 struct THarfBuzz {
+  decltype(&hb_blob_create) blob_create = nullptr;
   decltype(&hb_blob_create_from_file_or_fail) blob_create_from_file_or_fail = nullptr;
   decltype(&hb_blob_destroy) blob_destroy = nullptr;
   decltype(&hb_face_create) face_create = nullptr;
@@ -80,6 +83,7 @@ const THarfBuzz* HarfBuzz() {
     if (!lib) return nullptr;
     static THarfBuzz hb;
     const bool resolved =
+        lib->Resolve(hb.blob_create, "hb_blob_create") &&
         lib->Resolve(hb.blob_create_from_file_or_fail, "hb_blob_create_from_file_or_fail") &&
         lib->Resolve(hb.blob_destroy, "hb_blob_destroy") && lib->Resolve(hb.face_create, "hb_face_create") &&
         lib->Resolve(hb.face_destroy, "hb_face_destroy") &&
@@ -150,7 +154,15 @@ std::shared_ptr<TShapingFace> ShapingFace(const THarfBuzz& hb, const std::shared
   // Never destroyed, as the fonts that hold faces may go while static objects are destroyed.
   static auto* faces = new TSharedCache<const TFontFace*, TShapingFace>(16);
   if (std::shared_ptr<TShapingFace> live = faces->Find(face.get())) return live;
-  hb_blob_t* blob = hb.blob_create_from_file_or_fail(face->File().c_str());
+  // The bytes FreeType reads, where the face has them, so that the file's pages count once;
+  // the blob holds them for as long as HarfBuzz does.
+  hb_blob_t* blob = nullptr;
+  if (const std::shared_ptr<const TFontFile>& bytes = face->Bytes(); bytes && bytes->Size() <= UINT_MAX)
+    blob = hb.blob_create(reinterpret_cast<const char*>(bytes->Data()), static_cast<unsigned>(bytes->Size()),
+                          HB_MEMORY_MODE_READONLY, new std::shared_ptr<const TFontFile>(bytes),
+                          [](void* p) { delete static_cast<std::shared_ptr<const TFontFile>*>(p); });
+  else
+    blob = hb.blob_create_from_file_or_fail(face->File().c_str());
   if (!blob) return nullptr;
   auto shaping = std::make_shared<TShapingFace>();
   shaping->Face = face;

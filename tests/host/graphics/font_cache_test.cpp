@@ -1,12 +1,16 @@
 // What fonts cost as a program asks for many of them: faces are shared by the file they
-// resolve to, sized instances stay bounded, and a handle in use keeps working whatever
-// the caches drop meanwhile.
+// resolve to, the file is in memory once for all who read it, sized instances stay
+// bounded, and a handle in use keeps working whatever the caches drop meanwhile.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <host/graphics/font_file.h>
 #include <host/graphics/glyph_run.h>
+#include <host/graphics/text_shaper.h>
+#include <host/graphics/unicode_text.h>
 #include <host/host.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,47 @@ TEST(FontFaceCache, AFaceFileIsOpenedOnceForMeasuringAndDrawingAtEverySizeAndAng
       EXPECT_NE(GlyphLineInk(*font, LayoutGlyphLine(*font, U"Ink")).Right, 0);
     }
   EXPECT_EQ(TFontFace::OpenCount() - before, 1) << "Liberation Mono Bold Italic, for cairo and for measuring alike";
+}
+
+// The mappings of the process that name path (/proc/self/maps).
+int MappingsOf(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  int count = 0;
+  for (std::string line; std::getline(maps, line);)
+    if (line.size() >= path.size() && line.compare(line.size() - path.size(), path.size(), path) == 0) ++count;
+  return count;
+}
+
+// The face cairo renders and measures with and HarfBuzz's face read one mapping of the
+// file; so do the faces of every index of a collection.
+TEST(FontFaceCache, EveryReaderOfAFontFileReadsOneMappingOfIt) {
+  const HFONT font = TFontResource::Create(LogFont("Liberation Serif", -23));
+  const std::shared_ptr<TFontFace>& face = font->Face();
+  ASSERT_TRUE(face);
+  const std::string file = face->File();
+  ASSERT_TRUE(face->Bytes());
+  EXPECT_EQ(face->Bytes(), TFontFile::Of(file));
+  // Measured, drawn and shaped: every reader has opened the file by now.
+  EXPECT_GT(font->TextWidth("Raised"), 0);
+  Draw(*font, "Raised");
+  std::vector<TShapedGlyph> glyphs;
+  TShapeRequest request;
+  request.Text = U"Raised";
+  request.Script = ScriptOf(U'R');
+  ASSERT_TRUE(ShapeRun(*font, request, glyphs));
+  EXPECT_EQ(glyphs.size(), 6u);
+  EXPECT_EQ(MappingsOf(file), 1) << file;
+
+  TFaceFile cjk;
+  ASSERT_TRUE(MatchSystemFace("Noto Sans CJK JP", false, false, cjk)) << "fonts-noto-cjk";
+  ASSERT_TRUE(cjk.File.ends_with(".ttc")) << cjk.File;
+  const std::shared_ptr<TFontFace> first = TFontFace::OpenFile({cjk.File, 0, cjk.Family});
+  const std::shared_ptr<TFontFace> second = TFontFace::OpenFile({cjk.File, 1, cjk.Family});
+  ASSERT_TRUE(first && second);
+  ASSERT_NE(first, second);
+  ASSERT_TRUE(first->Face() && second->Face());
+  EXPECT_EQ(first->Bytes(), second->Bytes());
+  EXPECT_EQ(MappingsOf(cjk.File), 1) << cjk.File;
 }
 
 TEST(FontFaceCache, TheSystemFontTellsItsCellWithoutOpeningItsFace) {
