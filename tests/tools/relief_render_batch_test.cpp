@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "relief_render_folder_test.h"
 #include "support/files.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -26,12 +27,9 @@ namespace {
 using test_support::Slurp;
 using test_support::TRun;
 
-class ReliefRenderBatch : public test_support::TScratchFolderTest {
+class ReliefRenderBatch : public TReliefRenderFolderTest {
  protected:
-  ReliefRenderBatch() : TScratchFolderTest("relief-batch-test") {}
-  TRun Run(const std::string& args, const std::string& stdinPath = "/dev/null") {
-    return test_support::RunProgram(RELIEF_RENDER, args, {.Folder = Dir, .Stdin = stdinPath, .Stdout = ""});
-  }
+  ReliefRenderBatch() : TReliefRenderFolderTest("relief-batch-test") {}
   // The lines of text, sorted: jobs that run at once report in any order.
   static std::vector<std::string> SortedLines(const std::string& text) {
     std::vector<std::string> lines;

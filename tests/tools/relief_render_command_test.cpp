@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "relief_render_folder_test.h"
 #include "support/files.h"
 #include "support/image.h"
 #include "support/process.h"
@@ -20,13 +21,9 @@ namespace {
 using test_support::Slurp;
 using test_support::TRun;
 
-class ReliefRenderCommand : public test_support::TScratchFolderTest {
+class ReliefRenderCommand : public TReliefRenderFolderTest {
  protected:
-  ReliefRenderCommand() : TScratchFolderTest("relief-render-command") {}
-
-  TRun Run(const std::string& args, const std::string& stdinPath = "/dev/null") {
-    return test_support::RunProgram(RELIEF_RENDER, args, {.Folder = Dir, .Stdin = stdinPath, .Stdout = ""});
-  }
+  ReliefRenderCommand() : TReliefRenderFolderTest("relief-render-command") {}
 
   // What one command line makes: its picture, decoded, and its saved description.
   struct TResult {
