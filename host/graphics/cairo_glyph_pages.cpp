@@ -32,9 +32,15 @@ cairo_status_t HoldLookup(cairo_scaled_font_t*, unsigned long, cairo_t*, cairo_t
   return CAIRO_STATUS_SUCCESS;
 }
 
+// Set on the thread that was said to draw text alone.
+thread_local bool tDrawsAlone = false;
+
 }  // namespace
 
+void DrawTextOnThisThreadOnly() { tDrawsAlone = true; }
+
 void KeepCairoGlyphPages() {
+  if (tDrawsAlone) return;
   [[maybe_unused]] static const bool held = [] {
     if (cairo_version() >= CAIRO_VERSION_ENCODE(1, 18, 0)) return false;
     cairo_font_face_t* face = cairo_user_font_face_create();

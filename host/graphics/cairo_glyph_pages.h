@@ -27,4 +27,10 @@ namespace host {
 
 void KeepCairoGlyphPages();
 
+// Tells the host that this process draws text on the calling thread alone: calls of
+// KeepCairoGlyphPages() on this thread then start no thread (one costs a process about
+// half a millisecond at start-up), while a call on any other thread still does. A program
+// that calls it (relief-render outside --batch) makes no other thread that draws text.
+void DrawTextOnThisThreadOnly();
+
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <demo/form1.h>
 #include <host/core/message_text.h>
 #include <host/core/notes.h>
+#include <host/graphics/cairo_glyph_pages.h>
 #include <host/streaming/form_lexer.h>
 #include <relief_text/version.h>
 
@@ -37,6 +38,8 @@ int Run(const TOptions& o) {
   }
   host::SetNotesSilenced(o.Quiet);
   if (!o.BatchPath.empty()) return RunBatch(o.BatchPath, o.Jobs, o.Quiet);
+  // One job draws on this thread alone, so cairo's glyph cache needs no thread held in it.
+  host::DrawTextOnThisThreadOnly();
   RunJob(o);
   return 0;
 }
