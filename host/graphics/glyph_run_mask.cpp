@@ -149,7 +149,8 @@ TAlphaView TRunMask::Coverage(bool cut) {
 }
 
 std::size_t TRunMasks::Cost(const TRunMask& mask) {
-  return 2 * mask.Whole.Words.size() * sizeof(std::uint32_t) + mask.Glyphs.capacity() * sizeof(TPlacedGlyph);
+  return sizeof(TRunMask) + 2 * mask.Whole.Words.size() * sizeof(std::uint32_t) +
+         mask.Glyphs.capacity() * sizeof(TPlacedGlyph);
 }
 
 TRunMask& TRunMasks::Find(const std::shared_ptr<TGlyphImages>& images, const std::vector<TPlacedGlyph>& glyphs,
@@ -158,27 +159,32 @@ TRunMask& TRunMasks::Find(const std::shared_ptr<TGlyphImages>& images, const std
   for (const TPlacedGlyph& g : glyphs)
     hash = HashCombine(
         hash, {static_cast<std::size_t>(g.Index), static_cast<std::size_t>(g.X), static_cast<std::size_t>(g.Y)});
-  // Two places a run may be in; a new one takes the one used longer ago.
-  TRunMask& first = FSlots[hash % FSlots.size()];
-  TRunMask& second = FSlots[(hash / FSlots.size()) % FSlots.size()];
+  // Two places a run may be in; a new one takes an empty one or the one used longer ago.
+  std::unique_ptr<TRunMask>& first = FSlots[hash % FSlots.size()];
+  std::unique_ptr<TRunMask>& second = FSlots[(hash / FSlots.size()) % FSlots.size()];
   ++FClock;
-  for (TRunMask* candidate : {&first, &second})
-    if (candidate->Is(images, glyphs)) {
-      candidate->Used = FClock;
-      return *candidate;
+  for (std::unique_ptr<TRunMask>* candidate : {&first, &second})
+    if (*candidate && (*candidate)->Is(images, glyphs)) {
+      (*candidate)->Used = FClock;
+      return **candidate;
     }
-  TRunMask& slot = first.Used <= second.Used ? first : second;
-  FKeptBytes -= Cost(slot);
-  slot.Used = FClock;
-  slot.Build(images, glyphs, inks(glyphs));
-  const std::size_t cost = Cost(slot);
-  if (!slot.Inked() || (slot.Whole.Width * slot.Whole.Height <= kMaxKeptPixels && FKeptBytes + cost <= kMaxKeptBytes)) {
+  auto used = [](const std::unique_ptr<TRunMask>& mask) { return mask ? mask->Used : 0; };
+  std::unique_ptr<TRunMask>& slot = used(first) <= used(second) ? first : second;
+  if (slot)
+    FKeptBytes -= Cost(*slot);
+  else
+    slot = std::make_unique<TRunMask>();
+  slot->Used = FClock;
+  slot->Build(images, glyphs, inks(glyphs));
+  const std::size_t cost = Cost(*slot);
+  if (!slot->Inked() ||
+      (slot->Whole.Width * slot->Whole.Height <= kMaxKeptPixels && FKeptBytes + cost <= kMaxKeptBytes)) {
     FKeptBytes += cost;
-    return slot;
+    return *slot;
   }
-  // Too large to keep, or no room: moved aside for this draw only.
-  std::swap(slot, FLarge);
-  slot = TRunMask{};
+  // Too large to keep, or no room: moved aside for this draw only, and the slot let go.
+  std::swap(*slot, FLarge);
+  slot.reset();
   return FLarge;
 }
 

@@ -99,12 +99,13 @@ struct TRunMask {
 // The run masks this thread drew recently, by a hash of the run: enough for a form of a few
 // hundred labels at as many angles to find every caption's mask again at its next paint.
 // Each thread has its own, so drawing never waits for another thread. A thread's cache
-// takes at most about 2.2 MiB: the slots 192 KiB (1,024 of 192 bytes, on the heap, not in
-// every thread's static TLS), and the masks they keep at most kMaxKeptBytes (a mask counted
-// twice, for the cut copy it may make; "Turn" at 15 pixels keeps about 1.5 KiB). A run whose
-// coverage is larger than kMaxKeptPixels, or that would take the kept masks past
-// kMaxKeptBytes, is composed but not kept; it frees the slot it would have taken, so that
-// newer runs find room again.
+// takes at most about 2 MiB: the slots 8 KiB (1,024 pointers, on the heap, not in every
+// thread's static TLS), and the masks they keep at most kMaxKeptBytes (a mask counted with
+// its coverage twice, for the cut copy it may make; 360 captions "Turn" at 15 pixels, each
+// at its own angle, raise a process's peak by about 0.3 MiB). A run whose coverage is
+// larger than kMaxKeptPixels, or that would take the kept masks past kMaxKeptBytes, is
+// composed but not kept; it frees the mask in the slot it would have taken, so that newer
+// runs find room again.
 class TRunMasks {
  public:
   static constexpr int kMaxKeptPixels = 16 * 1024;
@@ -121,7 +122,7 @@ class TRunMasks {
  private:
   static std::size_t Cost(const TRunMask& mask);
 
-  std::vector<TRunMask> FSlots = std::vector<TRunMask>(1024);
+  std::vector<std::unique_ptr<TRunMask>> FSlots = std::vector<std::unique_ptr<TRunMask>>(1024);
   TRunMask FLarge;
   std::uint64_t FClock = 0;
   std::size_t FKeptBytes = 0;
