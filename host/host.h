@@ -14,7 +14,8 @@
 // cairo up to 1.16 deadlocks threads that draw text once its glyph cache evicts; the host
 // keeps that cache from evicting from its first font on, for the whole process (a program
 // that draws text with cairo itself on several threads before that calls
-// KeepCairoGlyphPages(), host/graphics/cairo_glyph_pages.h).
+// KeepCairoGlyphPages(), host/graphics/cairo_glyph_pages.h; one that draws text on one
+// thread only calls DrawTextOnThisThreadOnly() and spares the thread that holds the cache).
 // Process-wide settings (SetNotesSilenced, SetScreenPixelsPerInch, SetTimerService, the
 // window backend factory) are best set before other threads start: a paint already under
 // way may not see a change. A paint trace records the calls of the thread that activates
