@@ -1,6 +1,7 @@
 #include "host/graphics/cairo_glyph_pages.h"
 
 #include <cairo.h>
+#include <pthread.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -57,6 +58,7 @@ void KeepCairoGlyphPages() {
     }
     // The glyph's extents are what cairo draws the glyph for; the font is the thread's for good.
     std::thread([font] {
+      pthread_setname_np(pthread_self(), kCairoGlyphPagesThreadName);
       const cairo_glyph_t glyph{0, 0, 0};
       cairo_text_extents_t extents;
       cairo_scaled_font_glyph_extents(font, &glyph, 1, &extents);

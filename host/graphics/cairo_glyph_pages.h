@@ -25,6 +25,9 @@
 
 namespace host {
 
+// The name the holding thread carries (as /proc/PID/task/TID/comm shows it).
+inline constexpr char kCairoGlyphPagesThreadName[] = "cairo-glyphs";
+
 void KeepCairoGlyphPages();
 
 // Tells the host that this process draws text on the calling thread alone: calls of

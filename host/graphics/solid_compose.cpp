@@ -7,7 +7,15 @@
 #include <immintrin.h>
 #define RELIEF_X86 1
 #if __has_include(<sys/platform/x86.h>)
+// The C library's header is C: its inline helpers return _Bool, which clang's C++ does not
+// know by that name.
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
 #include <sys/platform/x86.h>
+#undef _Bool
+#else
+#include <sys/platform/x86.h>
+#endif
 #endif
 #endif
 

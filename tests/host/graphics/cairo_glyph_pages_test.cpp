@@ -8,6 +8,7 @@
 #include <host/host.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -15,12 +16,16 @@
 namespace host {
 namespace {
 
-// The threads of this process, as the kernel counts them.
-int ThreadCount() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
-  return -1;
+// The threads of this process that hold cairo's glyph cache. Counted by name, since a
+// sanitizer's run-time starts threads of its own.
+int HoldingThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name == kCairoGlyphPagesThreadName) ++count;
+  }
+  return count;
 }
 
 // Makes a font and the scaled font it draws with on an image surface.
@@ -40,13 +45,13 @@ struct TCase {
   const char* Name;
   bool MainDrawsAlone;
   bool OtherThreadDraws;
-  int ThreadsBefore118;  // the process's threads at the end, with a cairo before 1.18
+  int HoldersBefore118;  // the threads holding the cache at the end, with a cairo before 1.18
 };
 
 const TCase kCases[] = {
-    {"a process that promised nothing holds the cache", false, false, 2},
-    {"one that draws on its one thread starts no thread", true, false, 1},
-    {"a font made on another thread still holds it", true, true, 2},
+    {"a process that promised nothing holds the cache", false, false, 1},
+    {"one that draws on its one thread starts no thread", true, false, 0},
+    {"a font made on another thread still holds it", true, true, 1},
 };
 
 class CairoGlyphPages : public ::testing::TestWithParam<TCase> {
@@ -55,14 +60,14 @@ class CairoGlyphPages : public ::testing::TestWithParam<TCase> {
 
 TEST_P(CairoGlyphPages, HoldTheCacheUnlessOneThreadDrawsAlone) {
   const TCase& c = GetParam();
-  const int expected = cairo_version() >= CAIRO_VERSION_ENCODE(1, 18, 0) ? 1 : c.ThreadsBefore118;
+  const int expected = cairo_version() >= CAIRO_VERSION_ENCODE(1, 18, 0) ? 0 : c.HoldersBefore118;
   EXPECT_EXIT(
       {
-        if (ThreadCount() != 1) std::_Exit(101);
+        if (HoldingThreads() != 0) std::_Exit(101);
         if (c.MainDrawsAlone) DrawTextOnThisThreadOnly();
         DrawWithNewFont(-19);
         if (c.OtherThreadDraws) std::thread([] { DrawWithNewFont(-21); }).join();
-        std::_Exit(ThreadCount());
+        std::_Exit(HoldingThreads());
       },
       ::testing::ExitedWithCode(expected), "")
       << c.Name;
