@@ -1,13 +1,15 @@
 #pragma once
 // Fallback faces: what draws the characters that a font's own face lacks. For each family
-// and style, fontconfig sorts the installed faces once by how well they match it
-// (FcFontSort, untrimmed: trimming costs more than it saves, as the face found for each
-// character is remembered), and a character is drawn in the first face of that order that
-// covers it. Emoji ask for the colour-emoji faces first, and
-// Chinese, Japanese and Korean characters are sorted for their language, so that
-// ideographs take their regional forms. The first use loads fontconfig's configuration;
-// text that the font's own face covers never gets here. Safe from any thread: an order is
-// immutable once made, and the faces it opens are shared.
+// and style, fontconfig sorts the installed faces by how well they match it (FcFontSort,
+// untrimmed: trimming costs more than it saves, as the face found for each character is
+// remembered), and a character is drawn in the first face of that order that covers it.
+// Emoji ask for the colour-emoji faces first, and Chinese, Japanese and Korean characters
+// are sorted for their language, so that ideographs take their regional forms. The face
+// found for a cluster is kept on disk (host/graphics/fallback_cache.h) while fontconfig's
+// configuration and fonts stay as they were, so an order is sorted, and fontconfig's
+// configuration loaded, only for a cluster whose face is not known yet; text that the font's
+// own face covers never gets here. Safe from any thread: the faces an order opens are
+// shared, and what it finds is kept under its lock.
 
 #include <cstddef>
 #include <memory>
@@ -34,14 +36,17 @@ class TFallbackFaces {
 
   // The first face of the order that covers every code point of points that is not drawn
   // as nothing (IsDefaultIgnorable); null when none does or the face cannot be opened.
+  // Remembered: the faces of a script are found once.
   std::shared_ptr<TFontFace> Covering(std::u32string_view points) const;
-  // The same for one code point, remembered: the faces of a script are found once.
+  // The same for one code point.
   std::shared_ptr<TFontFace> Covering(char32_t point) const;
 
  private:
   struct TEntries;
-  explicit TFallbackFaces(std::unique_ptr<TEntries> entries);
-  static std::unique_ptr<TEntries> Sort(const std::string& family, bool bold, bool italic, const std::string& language);
+  TFallbackFaces(const std::string& family, bool bold, bool italic, const std::string& language);
+  // The face for points: the one kept on disk when it still opens, else the first of the
+  // sorted order. FEntries->FacesMutex held.
+  std::shared_ptr<TFontFace> FindLocked(std::u32string_view points) const;
   std::unique_ptr<TEntries> FEntries;
 };
 

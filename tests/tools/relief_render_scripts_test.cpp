@@ -5,8 +5,12 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <host/core/utf8.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "support/files.h"
 #include "support/image.h"
@@ -154,6 +158,96 @@ TEST_F(ReliefRenderScripts, ACharacterNoFontHasIsNotedOnceAndDrawnAsABox) {
     return test_support::FindInk(s.get(), [](std::uint32_t p) { return (p & 0xFFFFFF) == 0; }).Count;
   };
   EXPECT_GT(ink("box.png"), ink("ab.png"));
+}
+
+// The fallback faces found in one run are kept on disk for the next, and must never outlast
+// what they were found with: after each change below, a run that finds its faces kept draws
+// and notes exactly what a run with nothing kept does. The changes: a user's fonts.conf
+// (absent at first) that prefers a sans face for the label's family, and its removal; a
+// configuration of its own whose one font folder gains a CJK face; a kept file made garbage.
+TEST_F(ReliefRenderScripts, KeptFallbackFacesFollowTheConfigurationAndTheFonts) {
+  const std::string home = Dir + "/home", kept = Dir + "/kept", fonts = Dir + "/fonts";
+  ASSERT_EQ(test_support::RunShell("mkdir -p '" + home + "' '" + fonts + "' && ln -s " +
+                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf '" + fonts + "/'")
+                .ExitCode,
+            0);
+  test_support::WriteFile(Dir + "/own.conf", "<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>" + fonts +
+                                                 "</dir>\n  <cachedir>" + Dir +
+                                                 "/fc-cache</cachedir>\n</fontconfig>\n");
+  const std::string prefersSans =
+      "<?xml version=\"1.0\"?>\n<fontconfig>\n  <alias binding=\"strong\">\n    <family>Liberation Serif</family>\n"
+      "    <prefer><family>Noto Sans CJK SC</family></prefer>\n  </alias>\n</fontconfig>\n";
+  // A run of relief-render with the label's caption, keeping its faces in cache (a fresh
+  // folder when empty), with the configuration of the step.
+  int fresh = 0;
+  std::string config;  // FONTCONFIG_FILE, or the system's when empty
+  auto render = [&](const std::string& png, std::string cache) {
+    if (cache.empty()) cache = Dir + "/fresh-" + std::to_string(++fresh);
+    return test_support::RunShell("HOME='" + home + "' XDG_CACHE_HOME='" + cache + "' " +
+                                      (config.empty() ? "" : "FONTCONFIG_FILE='" + config + "' ") + RELIEF_RENDER +
+                                      " --caption '中文标签' -o " + png,
+                                  {.Folder = Dir, .Stdin = "/dev/null", .Stdout = ""});
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    bool Ideographs;  // drawn from a CJK face, not as boxes
+  } steps[] = {
+      {"the system's configuration", [] {}, true},
+      {"the user's fonts.conf appears",
+       [&] {
+         ASSERT_EQ(::mkdir((home + "/.config").c_str(), 0755), 0);
+         ASSERT_EQ(::mkdir((home + "/.config/fontconfig").c_str(), 0755), 0);
+         test_support::WriteFile(home + "/.config/fontconfig/fonts.conf", prefersSans);
+       },
+       true},
+      {"the user's fonts.conf goes", [&] { ASSERT_EQ(::unlink((home + "/.config/fontconfig/fonts.conf").c_str()), 0); },
+       true},
+      {"a configuration with no CJK face", [&] { config = Dir + "/own.conf"; }, false},
+      {"its font folder gains a CJK face",
+       [&] {
+         ASSERT_EQ(::symlink("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                             (fonts + "/NotoSansCJK-Regular.ttc").c_str()),
+                   0);
+       },
+       true},
+      {"the kept file is garbage",
+       [&] {
+         for (const std::string& name : test_support::FolderNames(kept + "/relief-text"))
+           test_support::WriteFile(kept + "/relief-text/" + name, "relief-text fallback faces 1\nface \xff\n");
+       },
+       true},
+  };
+  std::vector<std::string> pictures;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    const std::string n = std::to_string(pictures.size());
+    // Twice with the faces kept: the first may find them again, the second surely does.
+    const TRun first = render("kept-a" + n + ".png", kept), second = render("kept-b" + n + ".png", kept);
+    const TRun unkept = render("fresh" + n + ".png", "");
+    ASSERT_EQ(unkept.ExitCode, 0) << unkept.Err;
+    EXPECT_EQ(unkept.Err, step.Ideographs ? ""
+                                          : "relief-text: no installed font has U+4E2D; drawn as a box\n"
+                                            "relief-text: no installed font has U+6587; drawn as a box\n"
+                                            "relief-text: no installed font has U+6807; drawn as a box\n"
+                                            "relief-text: no installed font has U+7B7E; drawn as a box\n");
+    for (const TRun* run : {&first, &second}) {
+      EXPECT_EQ(run->ExitCode, 0);
+      EXPECT_EQ(run->Err, unkept.Err);
+    }
+    pictures.push_back(Slurp(Dir + "/fresh" + n + ".png"));
+    ASSERT_FALSE(pictures.back().empty());
+    EXPECT_TRUE(Slurp(Dir + "/kept-a" + n + ".png") == pictures.back()) << "the first run with faces kept";
+    EXPECT_TRUE(Slurp(Dir + "/kept-b" + n + ".png") == pictures.back()) << "the second run with faces kept";
+    EXPECT_FALSE(test_support::FolderNames(kept + "/relief-text").empty()) << "faces are kept";
+  }
+  // Each change mattered: the sans face, then the serif again; boxes, then a CJK face.
+  ASSERT_EQ(pictures.size(), 6u);
+  EXPECT_TRUE(pictures[1] != pictures[0]);
+  EXPECT_TRUE(pictures[2] == pictures[0]);
+  EXPECT_TRUE(pictures[3] != pictures[4]);
+  EXPECT_TRUE(pictures[5] == pictures[4]);
 }
 
 }  // namespace
