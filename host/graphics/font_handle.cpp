@@ -22,6 +22,7 @@
 #include "host/core/shared_cache.h"
 #include "host/graphics/cairo_glyph_pages.h"
 #include "host/graphics/glyph_images.h"
+#include "host/graphics/glyph_rasterizer.h"
 #include "host/graphics/glyph_run.h"
 
 namespace host {
@@ -180,6 +181,8 @@ class TFontInstance : public std::enable_shared_from_this<TFontInstance> {
   const TDrawFont* FLastDraw = nullptr;                          // the last answer, for its surface type
   cairo_surface_type_t FLastDrawType = CAIRO_SURFACE_TYPE_IMAGE;
   std::size_t FDrawFirstSerial = 0;  // serial of FDrawFonts.front()
+  // Renders the glyph images of the face's turned fonts; made with the first of them.
+  std::shared_ptr<TGlyphRasterizer> FRasterizer;
 };
 
 namespace {
@@ -601,7 +604,10 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
         }
         FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
         std::shared_ptr<TGlyphImages> images;
-        if (font && !Face->Colour()) images = std::make_shared<TGlyphImages>();
+        if (font && !Face->Colour()) {
+          if (!FRasterizer) FRasterizer = TGlyphRasterizer::For(Face);
+          images = std::make_shared<TGlyphImages>(FRasterizer);
+        }
         FDrawFonts.push_back(TDrawFont{linear, options, font, std::move(images)});
         found = &FDrawFonts.back();
       }

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
+
+#include "host/graphics/glyph_rasterizer.h"
 
 namespace host {
 namespace {
 
-// The glyph as cairo renders it alone at the whole-pixel origin of a cleared A8 surface:
-// its coverage exactly, cut to the pixels it covers.
-TGlyphImage RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
-  TGlyphImage image;
+// Sets image's Box to the glyph's ink box as cairo measures it; false when it has no area
+// (cairo then draws nothing of it).
+bool MeasureGlyph(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image) {
   cairo_glyph_t glyph{index, 0, 0};
   cairo_text_extents_t ink;
   cairo_scaled_font_glyph_extents(font, &glyph, 1, &ink);
@@ -28,7 +30,15 @@ TGlyphImage RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
       image.Box[3] = first ? y : std::max(image.Box[3], y);
       first = false;
     }
-  if (!(ink.width > 0 && ink.height > 0)) return image;
+  return ink.width > 0 && ink.height > 0;
+}
+
+// The glyph's coverage as cairo renders it alone at the whole-pixel origin of a cleared A8
+// surface, cut to the pixels it covers; image's Box is set.
+void RenderByCairo(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image) {
+  cairo_glyph_t glyph{index, 0, 0};
+  cairo_matrix_t ctm;
+  cairo_scaled_font_get_ctm(font, &ctm);
   // Rendered on a surface around the box, grown for antialiasing and grown again if the
   // glyph turns out to reach the surface's edge.
   for (int margin = 2; margin <= 64; margin *= 4) {
@@ -73,19 +83,30 @@ TGlyphImage RenderGlyph(cairo_scaled_font_t* font, unsigned long index) {
     cairo_surface_destroy(surface);
     if (!touchesEdge) break;
   }
-  return image;
 }
 
 }  // namespace
+
+TGlyphImage RenderGlyphByCairo(cairo_scaled_font_t* font, unsigned long index) {
+  TGlyphImage image;
+  if (MeasureGlyph(font, index, image)) RenderByCairo(font, index, image);
+  return image;
+}
+
+TGlyphImages::TGlyphImages(std::shared_ptr<TGlyphRasterizer> rasterizer) : FRasterizer(std::move(rasterizer)) {}
+TGlyphImages::~TGlyphImages() = default;
 
 const TGlyphImage& TGlyphImages::Image(cairo_scaled_font_t* font, unsigned long index) {
   {
     std::shared_lock lock(FLock);
     if (auto it = FImages.find(index); it != FImages.end()) return *it->second;
   }
-  // Rendered without the lock: cairo takes its own, and another thread may render the
-  // same glyph meanwhile, to the same image; the first one kept stays.
-  auto image = std::make_unique<const TGlyphImage>(RenderGlyph(font, index));
+  std::call_once(FChecked, [&] { FRasterized = FRasterizer && TGlyphRasterizer::Renders(font); });
+  // Rendered without the lock: cairo and the rasterizer take their own, and another thread
+  // may render the same glyph meanwhile, to the same image; the first one kept stays.
+  auto image = std::make_unique<TGlyphImage>();
+  if (MeasureGlyph(font, index, *image) && !(FRasterized && FRasterizer->Render(font, index, *image)))
+    RenderByCairo(font, index, *image);
   std::unique_lock lock(FLock);
   return *FImages.try_emplace(index, std::move(image)).first->second;
 }

@@ -1,0 +1,211 @@
+#include "host/graphics/glyph_rasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "host/graphics/font_face.h"
+#include "host/graphics/font_file.h"
+
+namespace host {
+namespace {
+
+// The FreeType library of the rasterizers' faces, apart from the one cairo's faces belong
+// to (cairo changes that library's LCD filter around every glyph it renders). Never
+// destroyed: faces may still close while static objects are destroyed at exit.
+FT_Library Library() {
+  static FT_Library library = [] {
+    FT_Library lib = nullptr;
+    return FT_Init_FreeType(&lib) == 0 ? lib : nullptr;
+  }();
+  return library;
+}
+
+// Held while a face of the library is opened or closed, which FreeType does not allow two
+// threads to do at once.
+std::mutex& LibraryLock() {
+  static auto* lock = new std::mutex;
+  return *lock;
+}
+
+// cairo's split of a scale matrix (xx, yx, xy, yy) into the size it sets the face to and the
+// transform it gives FreeType, computed as its FreeType backend computes them; false when
+// cairo would find the matrix invalid.
+bool CairoTransform(const double scale[4], FT_F26Dot6 size[2], FT_Matrix& shape) {
+  const double det = scale[0] * scale[3] - scale[1] * scale[2];
+  if (!std::isfinite(det)) return false;
+  double xScale = 0, yScale = 0;
+  if (det != 0) {
+    // The length of the transformed x axis, and the area over it.
+    double x = 1, y = 0;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, scale[0], scale[1], scale[2], scale[3], 0, 0);
+    cairo_matrix_transform_distance(&m, &x, &y);
+    const double major = std::hypot(x, y);
+    xScale = major;
+    yScale = major ? std::abs(det) / major : 0.0;
+  }
+  // FreeType sets a size below one pixel to one; the transform does the rest.
+  if (xScale < 1.0) xScale = 1.0;
+  if (yScale < 1.0) yScale = 1.0;
+  cairo_matrix_t normalized;
+  cairo_matrix_init(&normalized, scale[0], scale[1], scale[2], scale[3], 0, 0);
+  cairo_matrix_scale(&normalized, 1.0 / xScale, 1.0 / yScale);
+  shape.xx = static_cast<FT_Fixed>(normalized.xx * 65536.0);
+  shape.yx = -static_cast<FT_Fixed>(normalized.yx * 65536.0);
+  shape.xy = -static_cast<FT_Fixed>(normalized.xy * 65536.0);
+  shape.yy = static_cast<FT_Fixed>(normalized.yy * 65536.0);
+  size[0] = static_cast<FT_F26Dot6>(xScale * 64.0 + .5);
+  size[1] = static_cast<FT_F26Dot6>(yScale * 64.0 + .5);
+  return true;
+}
+
+// The rasterizers by face file and index; an entry whose rasterizer is gone is replaced.
+struct TRasterizers {
+  std::mutex Lock;
+  std::vector<std::tuple<std::string, int, std::weak_ptr<TGlyphRasterizer>>> Entries;
+};
+
+TRasterizers& Rasterizers() {
+  static auto* rasterizers = new TRasterizers;
+  return *rasterizers;
+}
+
+}  // namespace
+
+std::shared_ptr<TGlyphRasterizer> TGlyphRasterizer::For(const std::shared_ptr<TFontFace>& face) {
+  if (!face) return nullptr;
+  TRasterizers& all = Rasterizers();
+  std::lock_guard lock(all.Lock);
+  for (auto& [file, index, weak] : all.Entries)
+    if (index == face->Index() && file == face->File())
+      if (std::shared_ptr<TGlyphRasterizer> live = weak.lock()) return live;
+  std::erase_if(all.Entries, [](const auto& e) { return std::get<2>(e).expired(); });
+  auto made = std::make_shared<TGlyphRasterizer>(*face);
+  all.Entries.emplace_back(face->File(), face->Index(), made);
+  return made;
+}
+
+TGlyphRasterizer::TGlyphRasterizer(const TFontFace& face)
+    : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()) {}
+
+TGlyphRasterizer::~TGlyphRasterizer() {
+  if (!FFace) return;
+  std::lock_guard lock(LibraryLock());
+  FT_Done_Face(FFace);
+}
+
+FT_Face TGlyphRasterizer::Face() {
+  if (FOpened) return FFace;
+  FOpened = true;
+  FT_Library library = Library();
+  if (!library) return nullptr;
+  FT_Face face = nullptr;
+  {
+    std::lock_guard lock(LibraryLock());
+    const FT_Error error =
+        FBytes ? FT_New_Memory_Face(library, FBytes->Data(), static_cast<FT_Long>(FBytes->Size()), FIndex, &face)
+               : FT_New_Face(library, FFile.c_str(), FIndex, &face);
+    if (error != 0) return nullptr;
+  }
+  // cairo applies a variable font's variations, and renders a colour face in colour.
+  if (!FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) || FT_HAS_COLOR(face)) {
+    std::lock_guard lock(LibraryLock());
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  FFace = face;
+  return FFace;
+}
+
+bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {
+  if (!font || cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_scaled_font_get_font_options(font, options);
+  const cairo_antialias_t antialias = cairo_font_options_get_antialias(options);
+  const bool unhinted = cairo_font_options_get_hint_style(options) == CAIRO_HINT_STYLE_NONE;
+  cairo_font_options_destroy(options);
+  // The antialiasing modes cairo's FreeType backend renders in grey.
+  const bool grey = antialias == CAIRO_ANTIALIAS_DEFAULT || antialias == CAIRO_ANTIALIAS_GRAY ||
+                    antialias == CAIRO_ANTIALIAS_GOOD || antialias == CAIRO_ANTIALIAS_FAST;
+  return grey && unhinted;
+}
+
+bool TGlyphRasterizer::Render(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image) {
+  cairo_matrix_t m;
+  cairo_scaled_font_get_scale_matrix(font, &m);
+  const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
+  std::lock_guard lock(FLock);
+  FT_Face face = Face();
+  if (!face || index >= static_cast<unsigned long>(face->num_glyphs)) return false;
+  if (!FScaled || !std::equal(scale, scale + 4, FScale)) {
+    FScaled = true;
+    std::copy(scale, scale + 4, FScale);
+    FT_F26Dot6 size[2];
+    FT_Matrix shape;
+    FScaleTaken = CairoTransform(scale, size, shape);
+    if (FScaleTaken) {
+      FT_Set_Transform(face, &shape, nullptr);
+      FScaleTaken = FT_Set_Char_Size(face, size[0], size[1], 0, 0) == 0;
+    }
+  }
+  if (!FScaleTaken) return false;
+  // What cairo loads an unhinted glyph's image with.
+  if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
+    return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+  // cairo draws nothing for an outline whose box, rounded out to pixels, has no area.
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  const FT_Pos width = ((box.xMax + 63) & -64) - (box.xMin & -64);
+  const FT_Pos height = ((box.yMax + 63) & -64) - (box.yMin & -64);
+  TGlyphImage made;
+  if (width > 0 && height > 0) {
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    const int rows = static_cast<int>(bitmap.rows), columns = static_cast<int>(bitmap.width);
+    auto row = [&](int y) {
+      return bitmap.pitch >= 0 ? bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch
+                               : bitmap.buffer + static_cast<std::ptrdiff_t>(rows - 1 - y) * -bitmap.pitch;
+    };
+    // Cut to the pixels it covers, as the image of a glyph is kept.
+    int minX = columns, minY = rows, maxX = -1, maxY = -1;
+    for (int y = 0; y < rows; ++y) {
+      const unsigned char* r = row(y);
+      for (int x = 0; x < columns; ++x)
+        if (r[x]) {
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+          maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX >= 0) {
+      made.Left = slot->bitmap_left + minX;
+      made.Top = -slot->bitmap_top + minY;
+      made.Width = maxX - minX + 1;
+      made.Height = maxY - minY + 1;
+      made.Stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, made.Width);
+      made.Alpha.assign(static_cast<std::size_t>(made.Stride) * static_cast<std::size_t>(made.Height), 0);
+      for (int y = 0; y < made.Height; ++y)
+        std::copy_n(row(minY + y) + minX, made.Width, made.Alpha.begin() + static_cast<std::ptrdiff_t>(y) * made.Stride);
+    }
+  }
+  image.Left = made.Left;
+  image.Top = made.Top;
+  image.Width = made.Width;
+  image.Height = made.Height;
+  image.Stride = made.Stride;
+  image.Alpha = std::move(made.Alpha);
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,71 @@
+#pragma once
+// Glyph coverage rendered straight with FreeType, byte for byte as cairo's FreeType
+// backend renders it for a scaled font, without cairo's glyph cache: no glyph page, no
+// glyph surface and no copy of it in pixman's glyph cache per glyph, and one load of the
+// outline instead of cairo's two (one for the metrics at the em size, one at the font's
+// size). A form of labels at many angles renders every glyph in as many scaled fonts, once
+// each, so that is most of what drawing it costs in a fresh process.
+//
+// It renders what cairo renders the same way: an outline glyph of a scalable face without
+// variations, unhinted (the hint style CAIRO_HINT_STYLE_NONE, as every turned font is made)
+// and antialiased in grey. cairo sizes the face for a scaled font by the length of the
+// turned x axis and the area over it, in 26.6 pixels, and leaves the rest of the scale
+// (the turn, a slant, a stretch) to FreeType's transform in 16.16; the outline is loaded
+// with FT_LOAD_NO_HINTING and rendered with FT_RENDER_MODE_NORMAL, and these do the same.
+// Anything else (hinting, a bitmap strike, a colour or monochrome font, a size FreeType
+// refuses) is left to cairo by returning false.
+//
+// Threads: one rasterizer serves every thread that draws its face; its FreeType face is
+// its own (not cairo's, which cairo locks for itself) and is used under the rasterizer's
+// lock, so threads rendering glyphs of one face take turns, as they do inside cairo.
+
+#include <cairo.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host/graphics/glyph_images.h"
+
+typedef struct FT_FaceRec_* FT_Face;
+
+namespace host {
+
+class TFontFace;
+class TFontFile;
+
+class TGlyphRasterizer {
+ public:
+  // The rasterizer of face's file and index, shared by every font of that face while any
+  // uses it; null for no face. It keeps the file's bytes, not the face.
+  static std::shared_ptr<TGlyphRasterizer> For(const std::shared_ptr<TFontFace>& face);
+  explicit TGlyphRasterizer(const TFontFace& face);
+  ~TGlyphRasterizer();
+  TGlyphRasterizer(const TGlyphRasterizer&) = delete;
+  TGlyphRasterizer& operator=(const TGlyphRasterizer&) = delete;
+
+  // Whether glyphs of font (a scaled font of this rasterizer's face) are rendered here:
+  // unhinted, antialiased in grey. Asked once per scaled font.
+  static bool Renders(cairo_scaled_font_t* font);
+  // Sets image's Left, Top, Width, Height, Stride and Alpha to glyph index of font as cairo
+  // renders it (leaving Box as it is); false, leaving image untouched, when cairo must
+  // render it itself. font must be one that Renders() accepts.
+  bool Render(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image);
+
+ private:
+  // Opens the face once; null when it cannot be opened or is not one rendered here.
+  FT_Face Face();
+
+  std::string FFile;
+  int FIndex = 0;
+  std::shared_ptr<const TFontFile> FBytes;  // what the face reads; null: it reads FFile
+  std::mutex FLock;  // guards everything below
+  bool FOpened = false;
+  FT_Face FFace = nullptr;
+  // The scale the face is set to, as cairo's scale matrix (xx, yx, xy, yy); none yet.
+  bool FScaled = false;
+  double FScale[4] = {0, 0, 0, 0};
+  bool FScaleTaken = false;  // FreeType took that size
+};
+
+}  // namespace host
