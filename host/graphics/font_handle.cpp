@@ -584,7 +584,10 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
         cairo_scaled_font_t* font = FreeTypeTakesScale(fontMatrix, device)
                                         ? cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options)
                                         : nullptr;
-        if (font && !Renders(font)) {
+        if (font && !Face->Colour() && !FRasterizer) FRasterizer = TGlyphRasterizer::For(Face);
+        // A font whose size the rasterizer's FreeType takes as cairo sets it is one cairo
+        // renders with too; any other cairo tries.
+        if (font && !(FRasterizer && FRasterizer->Sizes(font)) && !Renders(font)) {
           // Kept as a font that cannot be drawn with, so that the next paint does not try again.
           cairo_scaled_font_destroy(font);
           font = nullptr;
@@ -604,10 +607,7 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
         }
         FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
         std::shared_ptr<TGlyphImages> images;
-        if (font && !Face->Colour()) {
-          if (!FRasterizer) FRasterizer = TGlyphRasterizer::For(Face);
-          images = std::make_shared<TGlyphImages>(FRasterizer);
-        }
+        if (font && !Face->Colour()) images = std::make_shared<TGlyphImages>(FRasterizer);
         FDrawFonts.push_back(TDrawFont{linear, options, font, std::move(images)});
         found = &FDrawFonts.back();
       }

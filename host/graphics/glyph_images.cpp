@@ -105,8 +105,12 @@ const TGlyphImage& TGlyphImages::Image(cairo_scaled_font_t* font, unsigned long 
   // Rendered without the lock: cairo and the rasterizer take their own, and another thread
   // may render the same glyph meanwhile, to the same image; the first one kept stays.
   auto image = std::make_unique<TGlyphImage>();
-  if (MeasureGlyph(font, index, *image) && !(FRasterized && FRasterizer->Render(font, index, *image)))
+  bool inked = false;
+  if (FRasterized && FRasterizer->Measure(font, index, image->Box, inked)) {
+    if (inked && !FRasterizer->Render(font, index, *image)) RenderByCairo(font, index, *image);
+  } else if (MeasureGlyph(font, index, *image) && !(FRasterized && FRasterizer->Render(font, index, *image))) {
     RenderByCairo(font, index, *image);
+  }
   std::unique_lock lock(FLock);
   return *FImages.try_emplace(index, std::move(image)).first->second;
 }

@@ -137,25 +137,118 @@ bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {
   return grey && unhinted;
 }
 
+bool TGlyphRasterizer::SetScale(FT_Face face, const double scale[4]) {
+  if (FScaled && std::equal(scale, scale + 4, FScale)) return FScaleTaken;
+  FScaled = true;
+  std::copy(scale, scale + 4, FScale);
+  FT_F26Dot6 size[2];
+  FT_Matrix shape;
+  FScaleTaken = CairoTransform(scale, size, shape);
+  if (FScaleTaken) {
+    FT_Set_Transform(face, &shape, nullptr);
+    FScaleTaken = FT_Set_Char_Size(face, size[0], size[1], 0, 0) == 0;
+  }
+  return FScaleTaken;
+}
+
+bool TGlyphRasterizer::Sizes(cairo_scaled_font_t* font) {
+  if (!Renders(font)) return false;
+  cairo_matrix_t m;
+  cairo_scaled_font_get_scale_matrix(font, &m);
+  const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
+  std::lock_guard lock(FLock);
+  FT_Face face = Face();
+  if (!face || face->units_per_EM == 0) return false;
+  const double upem = face->units_per_EM;
+  const double emScale[4] = {upem, 0, 0, upem};
+  return SetScale(face, emScale) && SetScale(face, scale);
+}
+
+bool TGlyphRasterizer::Measure(cairo_scaled_font_t* font, unsigned long index, double box[4], bool& inked) {
+  TEmMetrics em;
+  {
+    std::lock_guard lock(FLock);
+    FT_Face face = Face();
+    if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || face->units_per_EM == 0) return false;
+    if (auto it = FEmMetrics.find(index); it != FEmMetrics.end()) {
+      em = it->second;
+    } else {
+      // cairo measures an unhinted glyph with the face set to the em size, untransformed.
+      const double upem = face->units_per_EM;
+      const double emScale[4] = {upem, 0, 0, upem};
+      if (!SetScale(face, emScale)) return false;
+      if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) !=
+          0)
+        return false;
+      const FT_Glyph_Metrics& m = face->glyph->metrics;
+      em = TEmMetrics{m.horiBearingX, m.horiBearingY, m.width, m.height};
+      FEmMetrics.emplace(index, em);
+    }
+  }
+  // The measures in font space (em units), as cairo scales them back from the em size.
+  FT_Face face = FFace;
+  const double factor = 1 / static_cast<double>(face->units_per_EM);
+  const double xBearing = (static_cast<double>(em.BearingX) / 64.0) * factor;
+  const double yBearing = (static_cast<double>(-em.BearingY) / 64.0) * factor;
+  const double width = (static_cast<double>(em.Width) / 64.0) * factor;
+  const double height = (static_cast<double>(em.Height) / 64.0) * factor;
+  // The box in user space, as cairo turns the font-space box's corners by the font matrix.
+  cairo_matrix_t fontMatrix, ctm;
+  cairo_scaled_font_get_font_matrix(font, &fontMatrix);
+  cairo_scaled_font_get_ctm(font, &ctm);
+  double user[4] = {0, 0, 0, 0};
+  bool first = true;
+  for (double hm = 0.0; hm <= 1.0; hm += 1.0)
+    for (double wm = 0.0; wm <= 1.0; wm += 1.0) {
+      double x = xBearing + width * wm, y = yBearing + height * hm;
+      cairo_matrix_transform_point(&fontMatrix, &x, &y);
+      if (first) {
+        user[0] = user[2] = x;
+        user[1] = user[3] = y;
+        first = false;
+      } else {
+        if (x < user[0]) user[0] = x;
+        if (x > user[2]) user[2] = x;
+        if (y < user[1]) user[1] = y;
+        if (y > user[3]) user[3] = y;
+      }
+    }
+  // The glyph's user-space measures, and its ink extents alone at the origin as cairo
+  // adds them up (none for a glyph without area), operation for operation.
+  const double measuredX = user[0], measuredY = user[1];
+  const double measuredWidth = user[2] - user[0], measuredHeight = user[3] - user[1];
+  double ink[4] = {0, 0, 0, 0};  // x bearing, y bearing, width, height
+  if (measuredWidth != 0 && measuredHeight != 0) {
+    const double left = measuredX + 0.0, right = left + measuredWidth;
+    const double top = measuredY + 0.0, bottom = top + measuredHeight;
+    ink[0] = left - 0.0;
+    ink[1] = top - 0.0;
+    ink[2] = right - left;
+    ink[3] = bottom - top;
+  }
+  inked = ink[2] > 0 && ink[3] > 0;
+  // And in device space, as the glyph images measure them.
+  first = true;
+  for (const double u : {ink[0], ink[0] + ink[2]})
+    for (const double v : {ink[1], ink[1] + ink[3]}) {
+      double x = u, y = v;
+      cairo_matrix_transform_distance(&ctm, &x, &y);
+      box[0] = first ? x : std::min(box[0], x);
+      box[1] = first ? y : std::min(box[1], y);
+      box[2] = first ? x : std::max(box[2], x);
+      box[3] = first ? y : std::max(box[3], y);
+      first = false;
+    }
+  return true;
+}
+
 bool TGlyphRasterizer::Render(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image) {
   cairo_matrix_t m;
   cairo_scaled_font_get_scale_matrix(font, &m);
   const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
   std::lock_guard lock(FLock);
   FT_Face face = Face();
-  if (!face || index >= static_cast<unsigned long>(face->num_glyphs)) return false;
-  if (!FScaled || !std::equal(scale, scale + 4, FScale)) {
-    FScaled = true;
-    std::copy(scale, scale + 4, FScale);
-    FT_F26Dot6 size[2];
-    FT_Matrix shape;
-    FScaleTaken = CairoTransform(scale, size, shape);
-    if (FScaleTaken) {
-      FT_Set_Transform(face, &shape, nullptr);
-      FScaleTaken = FT_Set_Char_Size(face, size[0], size[1], 0, 0) == 0;
-    }
-  }
-  if (!FScaleTaken) return false;
+  if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || !SetScale(face, scale)) return false;
   // What cairo loads an unhinted glyph's image with.
   if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
     return false;
@@ -180,13 +273,15 @@ bool TGlyphRasterizer::Render(cairo_scaled_font_t* font, unsigned long index, TG
     int minX = columns, minY = rows, maxX = -1, maxY = -1;
     for (int y = 0; y < rows; ++y) {
       const unsigned char* r = row(y);
-      for (int x = 0; x < columns; ++x)
-        if (r[x]) {
-          minX = std::min(minX, x);
-          maxX = std::max(maxX, x);
-          minY = std::min(minY, y);
-          maxY = std::max(maxY, y);
-        }
+      int first = 0;
+      while (first < columns && !r[first]) ++first;
+      if (first == columns) continue;
+      int last = columns - 1;
+      while (!r[last]) --last;
+      minX = std::min(minX, first);
+      maxX = std::max(maxX, last);
+      if (minY == rows) minY = y;
+      maxY = y;
     }
     if (maxX >= 0) {
       made.Left = slot->bitmap_left + minX;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "host/graphics/glyph_images.h"
 
@@ -47,6 +48,17 @@ class TGlyphRasterizer {
   // Whether glyphs of font (a scaled font of this rasterizer's face) are rendered here:
   // unhinted, antialiased in grey. Asked once per scaled font.
   static bool Renders(cairo_scaled_font_t* font);
+  // Whether glyphs of font are rendered here (Renders()) and FreeType takes the sizes cairo
+  // sets this face to for them, at the font's scale and at the em size where cairo measures
+  // them: cairo, sizing its own face of the same file the same way, then renders them too.
+  bool Sizes(cairo_scaled_font_t* font);
+  // Sets box to the ink box of glyph index of font in device space as cairo measures it
+  // (TGlyphImage::Box; all 0 for a glyph without ink) and inked to whether its ink has an
+  // area (cairo draws nothing of it otherwise); false, leaving both untouched, when cairo
+  // must measure it itself. Unhinted, cairo measures a glyph at the em size, which is
+  // the same for every transformation: the measures are kept by glyph. font must be one
+  // that Renders() accepts.
+  bool Measure(cairo_scaled_font_t* font, unsigned long index, double box[4], bool& inked);
   // Sets image's Left, Top, Width, Height, Stride and Alpha to glyph index of font as cairo
   // renders it (leaving Box as it is); false, leaving image untouched, when cairo must
   // render it itself. font must be one that Renders() accepts.
@@ -55,6 +67,14 @@ class TGlyphRasterizer {
  private:
   // Opens the face once; null when it cannot be opened or is not one rendered here.
   FT_Face Face();
+  // Sets the face to cairo's size and transform for a scale matrix (xx, yx, xy, yy); false
+  // when FreeType refuses it.
+  bool SetScale(FT_Face face, const double scale[4]);
+
+  // A glyph's measures at the em size, in 26.6: horizontal bearings, width and height.
+  struct TEmMetrics {
+    long BearingX = 0, BearingY = 0, Width = 0, Height = 0;
+  };
 
   std::string FFile;
   int FIndex = 0;
@@ -66,6 +86,7 @@ class TGlyphRasterizer {
   bool FScaled = false;
   double FScale[4] = {0, 0, 0, 0};
   bool FScaleTaken = false;  // FreeType took that size
+  std::unordered_map<unsigned long, TEmMetrics> FEmMetrics;  // by glyph index
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Glyph images rendered straight with FreeType against cairo's own rendering of the same
 // glyphs in the same scaled fonts: for every face, size and transformation below, the
-// rasterizer renders each glyph itself and its image is cairo's byte for byte, and the
+// rasterizer measures and renders each glyph itself, its box is cairo's to the last bit
+// and its image cairo's byte for byte, and the
 // fonts cairo renders otherwise (hinted, unturned) are left to cairo.
 
 #include <cairo.h>
@@ -102,13 +103,18 @@ TEST(GlyphRasterizer, RendersEveryGlyphOfTurnedFontsAsCairoDoes) {
       // in doubles leaves a trace of a turn).
       const bool turned = ctm.yx != 0 || ctm.xy != 0;
       EXPECT_EQ(TGlyphRasterizer::Renders(scaled.get()), turned);
+      EXPECT_EQ(rasterizer->Sizes(scaled.get()), turned);
       if (!turned) continue;
       for (const unsigned long index : glyphs) {
         SCOPED_TRACE("glyph " + std::to_string(index));
         const TGlyphImage byCairo = RenderGlyphByCairo(scaled.get(), index);
         TGlyphImage image;
+        bool inked = false;
+        ASSERT_TRUE(rasterizer->Measure(scaled.get(), index, image.Box, inked));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(image.Box[k], byCairo.Box[k]) << "box " << k;
         ASSERT_TRUE(rasterizer->Render(scaled.get(), index, image));
         EXPECT_EQ(Difference(image, byCairo), "");
+        EXPECT_EQ(inked, byCairo.Width > 0);
         rendered += image.Width > 0;
       }
       // The images the font keeps are the rasterizer's.
@@ -132,8 +138,13 @@ TEST(GlyphRasterizer, LeavesGlyphsTheFaceDoesNotHaveToCairo) {
   cairo_surface_destroy(surface);
   TGlyphImage image;
   image.Left = 7;
+  image.Box[0] = 3;
+  bool inked = true;
+  EXPECT_FALSE(rasterizer->Measure(scaled.get(), 1'000'000, image.Box, inked));
   EXPECT_FALSE(rasterizer->Render(scaled.get(), 1'000'000, image));
   EXPECT_EQ(image.Left, 7) << "the image is left as it was";
+  EXPECT_EQ(image.Box[0], 3);
+  EXPECT_TRUE(inked);
 }
 
 }  // namespace
