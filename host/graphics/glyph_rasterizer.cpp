@@ -166,15 +166,16 @@ bool TGlyphRasterizer::Sizes(cairo_scaled_font_t* font) {
 
 bool TGlyphRasterizer::Measure(cairo_scaled_font_t* font, unsigned long index, double box[4], bool& inked) {
   TEmMetrics em;
+  double upem = 0;
   {
     std::lock_guard lock(FLock);
     FT_Face face = Face();
     if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || face->units_per_EM == 0) return false;
+    upem = face->units_per_EM;
     if (auto it = FEmMetrics.find(index); it != FEmMetrics.end()) {
       em = it->second;
     } else {
       // cairo measures an unhinted glyph with the face set to the em size, untransformed.
-      const double upem = face->units_per_EM;
       const double emScale[4] = {upem, 0, 0, upem};
       if (!SetScale(face, emScale)) return false;
       if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) !=
@@ -186,8 +187,7 @@ bool TGlyphRasterizer::Measure(cairo_scaled_font_t* font, unsigned long index, d
     }
   }
   // The measures in font space (em units), as cairo scales them back from the em size.
-  FT_Face face = FFace;
-  const double factor = 1 / static_cast<double>(face->units_per_EM);
+  const double factor = 1 / upem;
   const double xBearing = (static_cast<double>(em.BearingX) / 64.0) * factor;
   const double yBearing = (static_cast<double>(-em.BearingY) / 64.0) * factor;
   const double width = (static_cast<double>(em.Width) / 64.0) * factor;
