@@ -291,7 +291,8 @@ bool TGlyphRasterizer::Render(cairo_scaled_font_t* font, unsigned long index, TG
       made.Stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, made.Width);
       made.Alpha.assign(static_cast<std::size_t>(made.Stride) * static_cast<std::size_t>(made.Height), 0);
       for (int y = 0; y < made.Height; ++y)
-        std::copy_n(row(minY + y) + minX, made.Width, made.Alpha.begin() + static_cast<std::ptrdiff_t>(y) * made.Stride);
+        std::copy_n(row(minY + y) + minX, made.Width,
+                    made.Alpha.begin() + static_cast<std::ptrdiff_t>(y) * made.Stride);
     }
   }
   image.Left = made.Left;

@@ -79,13 +79,13 @@ class TGlyphRasterizer {
   std::string FFile;
   int FIndex = 0;
   std::shared_ptr<const TFontFile> FBytes;  // what the face reads; null: it reads FFile
-  std::mutex FLock;  // guards everything below
+  std::mutex FLock;                         // guards everything below
   bool FOpened = false;
   FT_Face FFace = nullptr;
   // The scale the face is set to, as cairo's scale matrix (xx, yx, xy, yy); none yet.
   bool FScaled = false;
   double FScale[4] = {0, 0, 0, 0};
-  bool FScaleTaken = false;  // FreeType took that size
+  bool FScaleTaken = false;                                  // FreeType took that size
   std::unordered_map<unsigned long, TEmMetrics> FEmMetrics;  // by glyph index
 };
 
