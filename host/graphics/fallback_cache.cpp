@@ -48,6 +48,10 @@ std::string Escape(std::string_view s) {
 bool Unescape(std::string_view s, std::string& out) {
   out.clear();
   if (s == "%") return true;
+  if (s.find('%') == std::string_view::npos) {
+    out.assign(s);
+    return true;
+  }
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] != '%') {
       out += s[i];
@@ -261,6 +265,13 @@ void TFallbackCache::Store(const std::string& order, std::u32string_view cluster
   if (const auto it = FAnswers.find(key); it != FAnswers.end() && it->second == answer) return;
   if (FAnswers.size() >= FCapacity && !FAnswers.count(key)) return;
   FAnswers[std::move(key)] = answer;
+  FUnwritten = true;
+}
+
+void TFallbackCache::Flush() {
+  const std::lock_guard lock(FMutex);
+  if (!FUnwritten) return;
+  FUnwritten = false;
   WriteLocked();
 }
 

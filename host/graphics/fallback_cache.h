@@ -16,7 +16,8 @@
 // broken file, checked by a checksum over it), gives no answers: they are found again
 // through fontconfig and written anew. A file is written whole to a temporary file in the
 // same folder, then renamed over the old one, so that a reader never sees half of one;
-// when it cannot be written, answers are only not kept.
+// when it cannot be written, answers are only not kept. Answers are stored one by one and
+// written together (Flush), once for a line's new faces.
 //
 // Threads: every call may be made from any thread at once.
 
@@ -65,12 +66,15 @@ class TFallbackCache {
   // The answer kept for cluster in order (a name of the family, style and language), read
   // from the file on the first call; none when there is none or the file does not hold.
   std::optional<TAnswer> Find(const std::string& order, std::u32string_view cluster);
-  // Keeps an answer found through fontconfig, and writes the file. Answers read from the
-  // file are kept with it only when its inputs are the ones given now; once the capacity is
-  // reached, no other answer is kept.
+  // Keeps an answer found through fontconfig, for the file. Answers read from the file are
+  // kept with it only when its inputs are the ones given now; once the capacity is reached,
+  // no other answer is kept.
   void Store(const std::string& order, std::u32string_view cluster, const TAnswer& answer);
+  // Writes the file when an answer was stored since it was read or written.
+  void Flush();
 
-  // A file of this many answers takes about 400 KB, and is written whole for each new one.
+  // A file of this many answers takes about 400 KB, and is written whole at each Flush that
+  // has a new one.
   static constexpr std::size_t kCapacity = 4096;
 
  private:
@@ -82,7 +86,7 @@ class TFallbackCache {
   const std::function<const TFontConfigInputs&()> FInputs;
   const std::size_t FCapacity;
   std::mutex FMutex;
-  bool FRead = false;
+  bool FRead = false, FUnwritten = false;
   std::vector<std::pair<std::string, std::string>> FStates;  // the inputs FAnswers hold for
   std::map<TKey, TAnswer> FAnswers;
 };

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -161,13 +163,30 @@ std::string PathState(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? std::string("absent") : "error " + std::to_string(errno);
+  // DEV:INO:MODE:SIZE:MTIME.NS:CTIME.NS, device and inode in hexadecimal, the mode in octal.
   char state[160];
-  std::snprintf(state, sizeof state, "%llx:%llx:%o:%lld:%lld.%09ld:%lld.%09ld",
-                static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
-                static_cast<unsigned>(st.st_mode), static_cast<long long>(st.st_size),
-                static_cast<long long>(st.st_mtim.tv_sec), static_cast<long>(st.st_mtim.tv_nsec),
-                static_cast<long long>(st.st_ctim.tv_sec), static_cast<long>(st.st_ctim.tv_nsec));
-  return state;
+  char* at = state;
+  char* const end = state + sizeof state;
+  auto put = [&](auto value, int base, char after) {
+    at = std::to_chars(at, end, value, base).ptr;
+    if (at < end) *at++ = after;
+  };
+  put(static_cast<unsigned long long>(st.st_dev), 16, ':');
+  put(static_cast<unsigned long long>(st.st_ino), 16, ':');
+  put(static_cast<unsigned>(st.st_mode), 8, ':');
+  put(static_cast<long long>(st.st_size), 10, ':');
+  for (const timespec& t : {st.st_mtim, st.st_ctim}) {
+    put(static_cast<long long>(t.tv_sec), 10, '.');
+    char ns[9] = {'0', '0', '0', '0', '0', '0', '0', '0', '0'};
+    char digits[9];
+    const char* last = std::to_chars(digits, digits + 9, static_cast<long>(t.tv_nsec)).ptr;
+    const auto n = static_cast<std::size_t>(last - digits);
+    std::memcpy(ns + 9 - n, digits, n);
+    for (const char c : ns)
+      if (at < end) *at++ = c;
+    if (at < end) *at++ = ':';
+  }
+  return std::string(state, static_cast<std::size_t>(at - state - 1));
 }
 
 }  // namespace host

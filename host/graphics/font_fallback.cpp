@@ -58,6 +58,8 @@ struct TFallbackFaces::TEntries {
 namespace {
 
 std::atomic<int> gSortCount{0};
+// Whether an answer was stored since Keep last wrote them.
+std::atomic<bool> gStored{false};
 
 }  // namespace
 
@@ -146,6 +148,10 @@ std::shared_ptr<const TFallbackFaces> TFallbackFaces::Emoji() {
 
 int TFallbackFaces::SortCount() { return gSortCount.load(); }
 
+void TFallbackFaces::Keep() {
+  if (gStored.exchange(false)) TFallbackCache::Process().Flush();
+}
+
 std::shared_ptr<TFontFace> TFallbackFaces::FindLocked(std::u32string_view points) const {
   TFallbackCache& cache = TFallbackCache::Process();
   if (const std::optional<TFallbackCache::TAnswer> kept = cache.Find(FEntries->Name, points)) {
@@ -167,12 +173,18 @@ std::shared_ptr<TFontFace> TFallbackFaces::FindLocked(std::u32string_view points
       }
     if (!covers) continue;
     if (const std::shared_ptr<TFontFace>& face = FEntries->FaceLocked(i)) {
-      if (!passedOver) cache.Store(FEntries->Name, points, TFallbackCache::TAnswer{true, entries[i].File});
+      if (!passedOver) {
+        cache.Store(FEntries->Name, points, TFallbackCache::TAnswer{true, entries[i].File});
+        gStored = true;
+      }
       return face;
     }
     passedOver = true;
   }
-  if (!passedOver && FEntries->Set) cache.Store(FEntries->Name, points, TFallbackCache::TAnswer{});
+  if (!passedOver && FEntries->Set) {
+    cache.Store(FEntries->Name, points, TFallbackCache::TAnswer{});
+    gStored = true;
+  }
   return nullptr;
 }
 

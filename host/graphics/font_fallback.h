@@ -29,6 +29,9 @@ class TFallbackFaces {
   static std::shared_ptr<const TFallbackFaces> Emoji();
   // How many orders fontconfig has sorted so far.
   static int SortCount();
+  // Writes the faces found through fontconfig since the last call to disk, for the
+  // processes after (TFallbackCache::Flush); a line's layout calls it once.
+  static void Keep();
 
   ~TFallbackFaces();
   TFallbackFaces(const TFallbackFaces&) = delete;

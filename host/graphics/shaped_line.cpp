@@ -241,6 +241,7 @@ TGlyphLine LayOut(const TFontResource& font, std::u32string_view text, int tabWi
       break;
     }
   TFaceChoice faces = ChooseFaces(font, text, language);
+  TFallbackFaces::Keep();
   const std::vector<std::uint32_t> scripts = ResolvedScripts(text);
 
   // Segments and the tabs after them, placed from the start edge: start is the distance of

@@ -55,6 +55,7 @@ class FallbackCache : public test_support::TScratchFolderTest {
     cache->Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kSerif);
     cache->Store("Liberation Sans:bold:lang=", U"\U0001F468\u200D\U0001F469", kOdd);
     cache->Store("emoji:lang=", U"\U0010FFFD", kNone);
+    cache->Flush();
   }
   // Whether a new cache in File gives back the first answer.
   bool Kept(const std::string& key = "key 1") {
@@ -77,6 +78,26 @@ TEST_F(FallbackCache, AnswersComeBackInALaterProcessAsTheyWereStored) {
   EXPECT_EQ(later->Find("Liberation Serif:lang=zh-cn", U"\u6587"), std::nullopt);
   EXPECT_EQ(later->Find("Liberation Serif:lang=ja", U"\u4E2D"), std::nullopt);
   EXPECT_EQ(later->Find("Liberation Sans:bold:lang=", U"\U0001F468"), std::nullopt);
+}
+
+TEST_F(FallbackCache, AnswersAreWrittenAtAFlushThatHasNewOnes) {
+  auto cache = Open();
+  cache->Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kSerif);
+  EXPECT_FALSE(Kept()) << "not written before the flush";
+  cache->Flush();
+  EXPECT_TRUE(Kept());
+  const std::string written = PathState(File);
+  // Nothing new: the file is left as it is (the same inode and times).
+  usleep(10000);
+  cache->Flush();
+  cache->Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kSerif);
+  cache->Flush();
+  EXPECT_EQ(PathState(File), written);
+  // A changed answer is new.
+  cache->Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kNone);
+  cache->Flush();
+  EXPECT_NE(PathState(File), written);
+  EXPECT_FALSE(Kept());
 }
 
 TEST_F(FallbackCache, AnswersGoWhenTheKeyOrAnyInputChanges) {
@@ -117,6 +138,7 @@ TEST_F(FallbackCache, AnswersGoWhenTheKeyOrAnyInputChanges) {
     {
       auto now = Open(c.Key);
       now->Store("Liberation Serif:lang=zh-cn", U"\u6587", kSerif);
+      now->Flush();
     }
     auto later = Open(c.Key);
     EXPECT_EQ(later->Find("Liberation Serif:lang=zh-cn", U"\u6587"), kSerif);
@@ -151,6 +173,7 @@ TEST_F(FallbackCache, ABrokenFileGivesNoAnswersAndIsWrittenAnew) {
     auto broken = Open();
     EXPECT_EQ(broken->Find("Liberation Serif:lang=zh-cn", U"\u4E2D"), std::nullopt);
     broken->Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kSerif);
+    broken->Flush();
     EXPECT_TRUE(Kept()) << "written anew";
   }
 }
@@ -180,11 +203,13 @@ TEST_F(FallbackCache, NothingIsKeptWithoutAFileOrWithInputsThatCannotBeTold) {
   {
     TFallbackCache nowhere("", "key 1", [this]() -> const TFontConfigInputs& { return Inputs(); });
     nowhere.Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kSerif);
+    nowhere.Flush();
     EXPECT_EQ(nowhere.Find("Liberation Serif:lang=zh-cn", U"\u4E2D"), std::nullopt);
   }
   const TFontConfigInputs unknown{false, {}};
   TFallbackCache cache(File, "key 1", [&]() -> const TFontConfigInputs& { return unknown; });
   cache.Store("Liberation Serif:lang=zh-cn", U"\u4E2D", kSerif);
+  cache.Flush();
   EXPECT_FALSE(Kept());
   EXPECT_EQ(Slurp(File), "");
 }
@@ -197,6 +222,7 @@ TEST_F(FallbackCache, KeepsAtMostItsCapacity) {
     for (const char32_t c : std::u32string_view(U"\u4E00\u4E01\u4E02\u4E03"))
       cache.Store(order, std::u32string(1, c), kSerif);
     cache.Store(order, U"\u4E01", kNone);  // a kept answer may still change
+    cache.Flush();
   }
   auto later = Open();
   EXPECT_EQ(later->Find(order, U"\u4E00"), kSerif);
