@@ -52,8 +52,8 @@ std::string Dirname(const std::string& path) {
 
 // Every path where fontconfig may look for an <include>'s target, as it resolves them: a
 // prefix="xdg" name under XDG_CONFIG_HOME (else ~/.config), "~/" under HOME, an absolute
-// path as it is, any other name in each folder of FONTCONFIG_PATH and of the configuration
-// files read so far (which hold fontconfig's default folder). False for a target that is not
+// path as it is, any other name in each folder of FONTCONFIG_PATH, in fontconfig's default
+// folder and in the folders of the configuration files read. False for a target that is not
 // a plain path (an entity, markup).
 bool IncludeCandidates(std::string_view attributes, std::string target, const std::vector<std::string>& folders,
                        std::set<std::string>& out) {
@@ -89,8 +89,9 @@ TFontConfigInputs InputsOf(FcConfig* config) {
   const std::vector<std::string> files = Strings(FcConfigGetConfigFiles(config));
   if (files.empty()) return inputs;
   std::set<std::string> paths(files.begin(), files.end());
-  // Where a relative name is looked for: FONTCONFIG_PATH's folders, and those of the files
-  // read, among them fontconfig's default folder (which holds fonts.conf).
+  // Where a relative name is looked for: FONTCONFIG_PATH's folders, fontconfig's default
+  // folder (Debian's build names /etc/fonts; it holds fonts.conf, so it is among the files'
+  // folders too unless FONTCONFIG_FILE names another file), and the folders of the files read.
   std::vector<std::string> folders;
   {
     const std::string path = Env("FONTCONFIG_PATH");
@@ -99,7 +100,8 @@ TFontConfigInputs InputsOf(FcConfig* config) {
       if (colon > start) folders.push_back(path.substr(start, colon - start));
       start = colon + 1;
     }
-    std::set<std::string> seen;
+    folders.push_back("/etc/fonts");
+    std::set<std::string> seen{"/etc/fonts"};
     for (const std::string& file : files)
       if (seen.insert(Dirname(file)).second) folders.push_back(Dirname(file));
   }
