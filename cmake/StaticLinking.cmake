@@ -101,8 +101,13 @@ else()
 endif()
 
 # relief_static_cairo(TARGET): the executable TARGET carries its own cairo when it can.
+# Its cairo then sets FreeType sizes through the host's KeptSizeSetCharSize
+# (host/graphics/free_type_sizes.h), which keeps a face's sizes instead of setting one anew.
 function(relief_static_cairo target)
   set_target_properties(${target} PROPERTIES RELIEF_OWN_CAIRO ON)
+  if(RELIEF_HAVE_STATIC_CAIRO)
+    target_link_options(${target} PRIVATE -Wl,--wrap=FT_Set_Char_Size -Wl,--undefined=__wrap_FT_Set_Char_Size)
+  endif()
 endfunction()
 
 # relief_static_program(TARGET): the executable TARGET, which needs no window system,
