@@ -1,15 +1,15 @@
 #include "host/graphics/font_config.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -82,6 +82,26 @@ bool IncludeCandidates(std::string_view attributes, std::string target, const st
   return true;
 }
 
+// The whole of a regular file; false for anything else or when it cannot be read.
+bool ReadRegularFile(const std::string& path, std::string& text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  return ok;
+}
+
 // The inputs of a configuration just loaded (see TFontConfigInputs).
 TFontConfigInputs InputsOf(FcConfig* config) {
   TFontConfigInputs inputs;
@@ -111,10 +131,8 @@ TFontConfigInputs InputsOf(FcConfig* config) {
   // Every include of every file read, whether its target exists or not: a user's fonts.conf
   // created later must be seen.
   for (const std::string& file : files) {
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    std::ifstream in(file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!ReadRegularFile(file, text)) continue;  // a folder, or gone
     for (std::size_t at = text.find("<include"); at != std::string::npos; at = text.find("<include", at + 1)) {
       const std::size_t close = text.find('>', at);
       if (close == std::string::npos) return inputs;
