@@ -5,17 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
+#include <unordered_map>
 
 namespace host {
 namespace {
 
 // The file format; a file of another version is never read.
-constexpr const char* kMagic = "relief-text fallback faces 1";
+constexpr const char* kMagic = "relief-text fallback faces 2";
 // A larger file is not read: kCapacity answers take about a tenth of this.
 constexpr std::size_t kMaxFileSize = 4 << 20;
 
@@ -23,6 +25,28 @@ std::uint64_t Fnv64(std::string_view s) {
   std::uint64_t h = 14695981039346656037ULL;
   for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   return h;
+}
+
+// The checksum of a file's text: eight bytes at a step, so that a file of thousands of
+// answers is checked in a few microseconds (FNV's byte at a step took 0.2 ms for 140 KB).
+std::uint64_t Checksum(std::string_view s) {
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ s.size();
+  auto mix = [&h](std::uint64_t word) {
+    h = (h ^ word) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    mix(word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  mix(tail);
+  h ^= h >> 29;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 32);
 }
 
 std::string Hex64(std::uint64_t v) {
@@ -81,24 +105,15 @@ std::string ClusterText(std::u32string_view cluster) {
   return out;
 }
 
-bool ParseCluster(std::string_view s, std::u32string& out) {
-  out.clear();
-  std::size_t start = 0;
-  while (start < s.size()) {
-    std::size_t end = s.find(',', start);
-    if (end == std::string_view::npos) end = s.size();
-    if (end == start || end - start > 6) return false;
-    unsigned long v = 0;
-    for (std::size_t i = start; i < end; ++i) {
-      const char c = s[i];
-      if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-      v = v * 16 + static_cast<unsigned long>(c >= 'A' ? c - 'A' + 10 : c - '0');
-    }
-    if (v > 0x10FFFF) return false;
-    out += static_cast<char32_t>(v);
-    start = end + 1;
-  }
-  return !out.empty();
+// The first two tokens of an answer's line: the order and the cluster.
+std::string LineKey(const std::string& order, std::u32string_view cluster) {
+  return Escape(order) + " " + ClusterText(cluster);
+}
+
+// The rest of an answer's line: FOUND FILE INDEX FAMILY.
+std::string AnswerText(const TFallbackCache::TAnswer& answer) {
+  return std::string(answer.Found ? "1 " : "0 ") + Escape(answer.Face.File) + " " + std::to_string(answer.Face.Index) +
+         " " + Escape(answer.Face.Family);
 }
 
 // The space-separated tokens of a line.
@@ -111,6 +126,24 @@ std::vector<std::string_view> Tokens(std::string_view line) {
     start = end + 1;
   }
   return out;
+}
+
+// The answer of the rest of a line; none when it is not one.
+std::optional<TFallbackCache::TAnswer> AnswerOf(std::string_view text) {
+  const std::vector<std::string_view> t = Tokens(text);
+  TFallbackCache::TAnswer answer;
+  if (t.size() != 4 || (t[0] != "0" && t[0] != "1") || !Unescape(t[1], answer.Face.File) ||
+      !Unescape(t[3], answer.Face.Family) || t[2].empty() || t[2].size() > 5)
+    return std::nullopt;
+  answer.Found = t[0] == "1";
+  int index = 0;
+  for (const char c : t[2]) {
+    if (c < '0' || c > '9') return std::nullopt;
+    index = index * 10 + (c - '0');
+  }
+  if (index > 0xFFFF) return std::nullopt;
+  answer.Face.Index = index;
+  return answer;
 }
 
 std::string CacheFolder() {
@@ -200,54 +233,51 @@ void TFallbackCache::ReadLocked() {
   const std::size_t lastStart = text.rfind('\n', text.size() - 2);
   if (lastStart == std::string::npos) return;
   const std::string_view body(text.data(), lastStart + 1);
-  if (std::string_view(text).substr(lastStart + 1) != "end " + Hex64(Fnv64(body)) + "\n") return;
+  if (std::string_view(text).substr(lastStart + 1) != "end " + Hex64(Checksum(body)) + "\n") return;
 
   std::vector<std::pair<std::string, std::string>> states;
-  std::map<TKey, TAnswer> answers;
+  std::unordered_map<std::string_view, std::string_view> lines;
+  lines.reserve(body.size() / 64);
   std::size_t lineNo = 0;
   for (std::size_t start = 0; start < body.size(); ++lineNo) {
     const std::size_t end = body.find('\n', start);
     const std::string_view line = body.substr(start, end - start);
     start = end + 1;
-    const std::vector<std::string_view> t = Tokens(line);
-    std::string a, b, c;
     if (lineNo == 0) {
       if (line != kMagic) return;
-    } else if (lineNo == 1) {
-      if (t.size() != 2 || t[0] != "key" || !Unescape(t[1], a) || a != FKey) return;
-    } else if (!t.empty() && t[0] == "input") {
-      // The answers hold only while every input is as it was.
-      if (t.size() != 3 || !Unescape(t[1], a) || !Unescape(t[2], b) || PathState(a) != b) return;
-      states.emplace_back(std::move(a), std::move(b));
-    } else if (!t.empty() && t[0] == "face") {
-      // face ORDER CLUSTER FOUND FILE INDEX FAMILY
-      std::u32string cluster;
-      TAnswer answer;
-      if (t.size() != 7 || !Unescape(t[1], a) || !ParseCluster(t[2], cluster) || (t[3] != "0" && t[3] != "1") ||
-          !Unescape(t[4], answer.Face.File) || !Unescape(t[6], answer.Face.Family))
-        return;
-      answer.Found = t[3] == "1";
-      char* indexEnd = nullptr;
-      const std::string index(t[5]);
-      const long i = std::strtol(index.c_str(), &indexEnd, 10);
-      if (index.empty() || *indexEnd != '\0' || i < 0 || i > 0xFFFF) return;
-      answer.Face.Index = static_cast<int>(i);
-      answers[TKey(std::move(a), std::move(cluster))] = std::move(answer);
+    } else if (line.rfind("face ", 0) == 0) {
+      // face ORDER CLUSTER FOUND FILE INDEX FAMILY: the rest read when asked for (AnswerOf).
+      const std::size_t second = line.find(' ', 5);
+      const std::size_t third = second == std::string_view::npos ? second : line.find(' ', second + 1);
+      if (third == std::string_view::npos) return;
+      lines[line.substr(5, third - 5)] = line.substr(third + 1);
     } else {
-      return;
+      const std::vector<std::string_view> t = Tokens(line);
+      std::string a, b;
+      if (lineNo == 1) {
+        if (t.size() != 2 || t[0] != "key" || !Unescape(t[1], a) || a != FKey) return;
+      } else if (!t.empty() && t[0] == "input") {
+        // The answers hold only while every input is as it was.
+        if (t.size() != 3 || !Unescape(t[1], a) || !Unescape(t[2], b) || PathState(a) != b) return;
+        states.emplace_back(std::move(a), std::move(b));
+      } else {
+        return;
+      }
     }
   }
   if (states.empty()) return;
   FStates = std::move(states);
-  FAnswers = std::move(answers);
+  FText = std::move(text);  // what the lines' views are of
+  FLines = std::move(lines);
 }
 
 std::optional<TFallbackCache::TAnswer> TFallbackCache::Find(const std::string& order, std::u32string_view cluster) {
   const std::lock_guard lock(FMutex);
   ReadLocked();
-  const auto it = FAnswers.find(TKey(order, std::u32string(cluster)));
-  if (it == FAnswers.end()) return std::nullopt;
-  return it->second;
+  const std::string key = LineKey(order, cluster);
+  if (const auto it = FStored.find(key); it != FStored.end()) return AnswerOf(it->second);
+  if (const auto it = FLines.find(key); it != FLines.end()) return AnswerOf(it->second);
+  return std::nullopt;
 }
 
 void TFallbackCache::Store(const std::string& order, std::u32string_view cluster, const TAnswer& answer) {
@@ -258,13 +288,18 @@ void TFallbackCache::Store(const std::string& order, std::u32string_view cluster
   if (!inputs.Known) return;
   if (FStates != inputs.States) {
     // Read with other inputs than the answer was found with: those answers go.
-    FAnswers.clear();
+    FLines.clear();
+    FText.clear();
+    FStored.clear();
     FStates = inputs.States;
   }
-  TKey key(order, std::u32string(cluster));
-  if (const auto it = FAnswers.find(key); it != FAnswers.end() && it->second == answer) return;
-  if (FAnswers.size() >= FCapacity && !FAnswers.count(key)) return;
-  FAnswers[std::move(key)] = answer;
+  std::string key = LineKey(order, cluster);
+  std::string text = AnswerText(answer);
+  const auto stored = FStored.find(key);
+  const auto read = FLines.find(key);
+  if (stored != FStored.end() ? stored->second == text : read != FLines.end() && read->second == text) return;
+  if (stored == FStored.end() && read == FLines.end() && FLines.size() + FStored.size() >= FCapacity) return;
+  FStored[std::move(key)] = std::move(text);
   FUnwritten = true;
 }
 
@@ -278,11 +313,10 @@ void TFallbackCache::Flush() {
 void TFallbackCache::WriteLocked() const {
   std::string text = std::string(kMagic) + "\nkey " + Escape(FKey) + "\n";
   for (const auto& [path, state] : FStates) text += "input " + Escape(path) + " " + Escape(state) + "\n";
-  for (const auto& [key, answer] : FAnswers)
-    text += "face " + Escape(key.first) + " " + ClusterText(key.second) + " " + (answer.Found ? "1 " : "0 ") +
-            Escape(answer.Face.File) + " " + std::to_string(answer.Face.Index) + " " + Escape(answer.Face.Family) +
-            "\n";
-  text += "end " + Hex64(Fnv64(text)) + "\n";
+  for (const auto& [key, answer] : FLines)
+    if (!FStored.count(std::string(key))) text.append("face ").append(key).append(" ").append(answer).append("\n");
+  for (const auto& [key, answer] : FStored) text += "face " + key + " " + answer + "\n";
+  text += "end " + Hex64(Checksum(text)) + "\n";
 
   const std::size_t slash = FFile.rfind('/');
   if (slash == std::string::npos || !MakeFolders(FFile.substr(0, slash))) return;

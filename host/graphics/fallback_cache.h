@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,7 +79,6 @@ class TFallbackCache {
   static constexpr std::size_t kCapacity = 4096;
 
  private:
-  using TKey = std::pair<std::string, std::u32string>;
   void ReadLocked();
   void WriteLocked() const;
 
@@ -87,8 +87,13 @@ class TFallbackCache {
   const std::size_t FCapacity;
   std::mutex FMutex;
   bool FRead = false, FUnwritten = false;
-  std::vector<std::pair<std::string, std::string>> FStates;  // the inputs FAnswers hold for
-  std::map<TKey, TAnswer> FAnswers;
+  std::vector<std::pair<std::string, std::string>> FStates;  // the inputs the answers hold for
+  // The answers as their lines hold them, "ORDER CLUSTER" to "FOUND FILE INDEX FAMILY" (as
+  // written, escaped): those read, views of FText, each read whole only when asked for, so
+  // that a file of thousands costs little more than the lines' hashing; and those stored since.
+  std::string FText;
+  std::unordered_map<std::string_view, std::string_view> FLines;
+  std::map<std::string, std::string> FStored;
 };
 
 }  // namespace host

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -78,6 +79,18 @@ TEST_F(FallbackCache, AnswersComeBackInALaterProcessAsTheyWereStored) {
   EXPECT_EQ(later->Find("Liberation Serif:lang=zh-cn", U"\u6587"), std::nullopt);
   EXPECT_EQ(later->Find("Liberation Serif:lang=ja", U"\u4E2D"), std::nullopt);
   EXPECT_EQ(later->Find("Liberation Sans:bold:lang=", U"\U0001F468"), std::nullopt);
+  // A new answer with the same inputs is written with those read, and a changed one replaces
+  // its old line.
+  later->Store("Liberation Serif:lang=ja", U"\u4E2D", kOdd);
+  later->Store("emoji:lang=", U"\U0010FFFD", kSerif);
+  later->Flush();
+  auto third = Open();
+  EXPECT_EQ(third->Find("Liberation Serif:lang=ja", U"\u4E2D"), kOdd);
+  EXPECT_EQ(third->Find("emoji:lang=", U"\U0010FFFD"), kSerif);
+  EXPECT_EQ(third->Find("Liberation Serif:lang=zh-cn", U"\u4E2D"), kSerif);
+  EXPECT_EQ(third->Find("Liberation Sans:bold:lang=", U"\U0001F468\u200D\U0001F469"), kOdd);
+  const std::string text = Slurp(File);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 3 + 4 + 1) << "magic and key, inputs, answers, end";
 }
 
 TEST_F(FallbackCache, AnswersAreWrittenAtAFlushThatHasNewOnes) {
