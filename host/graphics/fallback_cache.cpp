@@ -210,7 +210,16 @@ void TFallbackCache::ReadLocked() {
   if (FRead) return;
   FRead = true;
   if (FFile.empty()) return;
-  std::string text;
+  // Read into FText, which the answers' lines are views of, and let go of again unless the
+  // whole file holds.
+  std::string& text = FText;
+  struct TLetGo {
+    std::string& Text;
+    bool Kept = false;
+    ~TLetGo() {
+      if (!Kept) std::string().swap(Text);
+    }
+  } letGo{text};
   {
     const int fd = ::open(FFile.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
@@ -267,8 +276,8 @@ void TFallbackCache::ReadLocked() {
   }
   if (states.empty()) return;
   FStates = std::move(states);
-  FText = std::move(text);  // what the lines' views are of
   FLines = std::move(lines);
+  letGo.Kept = true;
 }
 
 std::optional<TFallbackCache::TAnswer> TFallbackCache::Find(const std::string& order, std::u32string_view cluster) {
