@@ -13,6 +13,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/core/file_text.h"
+
 namespace host {
 namespace {
 
@@ -220,23 +222,7 @@ void TFallbackCache::ReadLocked() {
       if (!Kept) std::string().swap(Text);
     }
   } letGo{text};
-  {
-    const int fd = ::open(FFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        static_cast<std::size_t>(st.st_size) <= kMaxFileSize) {
-      text.resize(static_cast<std::size_t>(st.st_size));
-      std::size_t got = 0;
-      while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-      }
-      text.resize(got);
-    }
-    ::close(fd);
-  }
+  if (!ReadRegularFile(FFile, text, kMaxFileSize)) return;
   // The last line: "end CHECKSUM", the checksum of everything before it.
   if (text.empty() || text.back() != '\n') return;
   const std::size_t lastStart = text.rfind('\n', text.size() - 2);

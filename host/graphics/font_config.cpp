@@ -13,6 +13,8 @@
 #include <set>
 #include <string_view>
 
+#include "host/core/file_text.h"
+
 namespace host {
 namespace {
 
@@ -80,26 +82,6 @@ bool IncludeCandidates(std::string_view attributes, std::string target, const st
   }
   for (const std::string& folder : folders) out.insert(folder + "/" + target);
   return true;
-}
-
-// The whole of a regular file; false for anything else or when it cannot be read.
-bool ReadRegularFile(const std::string& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    text.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n <= 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-  }
-  ::close(fd);
-  return ok;
 }
 
 // The inputs of a configuration just loaded (see TFontConfigInputs).
