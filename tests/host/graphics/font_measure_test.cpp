@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fonts.h"
+
 namespace host {
 namespace {
 
@@ -31,14 +33,7 @@ class TReferenceFace {
   FT_Face FFace = nullptr;
 };
 
-HFONT Font(const char* family, int height, bool bold, bool italic) {
-  TLogFont lf;
-  lf.SetFaceName(family);
-  lf.lfHeight = static_cast<std::int16_t>(height);
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = italic;
-  return TFontResource::Create(lf);
-}
+using test_support::MakeFont;
 
 struct TRange {
   char32_t First, Last;
@@ -63,7 +58,7 @@ TEST(FontMeasure, MeasuresAreFreeTypesOwnHintedOnes) {
     SCOPED_TRACE(f.Family);
     for (const int height : sizes) {
       SCOPED_TRACE(height);
-      const HFONT font = Font(f.Family, height, f.Bold, f.Italic);
+      const HFONT font = MakeFont(f.Family, height, f.Bold, f.Italic);
       ASSERT_TRUE(font->Face());
       const TReferenceFace reference(font->Face()->File(), font->Face()->Index());
       FT_Face ft = reference.get();
@@ -91,7 +86,7 @@ TEST(FontMeasure, MeasuresAreFreeTypesOwnHintedOnes) {
 }
 
 TEST(FontMeasure, ACodePointThatIsNoCharacterHasNoGlyphAndLeavesTheFontMeasuring) {
-  const HFONT font = Font("Arial", -20, false, false);
+  const HFONT font = MakeFont("Arial", -20, false, false);
   for (const char32_t c : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}, char32_t{0xFFFFFFFF}}) {
     EXPECT_EQ(font->Glyph(c).Index, 0u) << std::hex << static_cast<unsigned>(c);
   }

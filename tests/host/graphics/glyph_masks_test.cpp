@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fonts.h"
 #include "support/image.h"
 
 namespace host {
@@ -23,14 +24,7 @@ namespace {
 
 using test_support::TSurface;
 
-HFONT Font(const char* family, int height, bool bold = false, bool italic = false) {
-  TLogFont lf;
-  lf.SetFaceName(family);
-  lf.lfHeight = static_cast<std::int16_t>(height);
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = italic;
-  return TFontResource::Create(lf);
-}
+using test_support::MakeFont;
 
 // A line's glyphs at their laid-out positions, its pen spacing scaled by spacing (below 1
 // the glyphs overlap).
@@ -145,7 +139,7 @@ TEST(GlyphMasks, ComposeExactlyWhatCairoDrawsWherePixelsAllowIt) {
     for (const TFace& face : kFaces)
       for (const int height : {-9, -13, -27, -61})
         for (const double spacing : {1.0, 0.45}) {
-          const HFONT font = Font(face.Family, height, face.Bold, face.Italic);
+          const HFONT font = MakeFont(face.Family, height, face.Bold, face.Italic);
           const std::vector<cairo_glyph_t> glyphs = Glyphs(*font, U"Raised Wj fi \u00c6Q", spacing);
           for (const cairo_format_t format : {CAIRO_FORMAT_RGB24, CAIRO_FORMAT_ARGB32})
             for (const double alpha : {1.0, 0.55}) {
@@ -164,7 +158,7 @@ TEST(GlyphMasks, ComposeExactlyWhatCairoDrawsWherePixelsAllowIt) {
 }
 
 TEST(GlyphMasks, ComposeExactlyAtEveryWholeDegree) {
-  const HFONT font = Font("Times New Roman", -27, true);
+  const HFONT font = MakeFont("Times New Roman", -27, true);
   const std::vector<cairo_glyph_t> glyphs = Glyphs(*font, U"Rotate");
   int composed = 0;
   for (int angle = 0; angle < 360; ++angle) {
@@ -176,7 +170,7 @@ TEST(GlyphMasks, ComposeExactlyAtEveryWholeDegree) {
 }
 
 TEST(GlyphMasks, LeaveOtherOperatorsAndSourcesToCairo) {
-  const HFONT font = Font("Arial", -20);
+  const HFONT font = MakeFont("Arial", -20);
   const std::vector<cairo_glyph_t> glyphs = Glyphs(*font, U"Ab");
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 32);
   cairo_t* cr = cairo_create(surface);

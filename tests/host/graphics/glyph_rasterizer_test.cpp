@@ -15,17 +15,12 @@
 #include <set>
 #include <string>
 
+#include "support/fonts.h"
+
 namespace host {
 namespace {
 
-HFONT Font(const char* family, int height, bool bold, bool italic) {
-  TLogFont lf;
-  lf.SetFaceName(family);
-  lf.lfHeight = static_cast<std::int16_t>(height);
-  lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = italic;
-  return TFontResource::Create(lf);
-}
+using test_support::MakeFont;
 
 // The glyph indices of text in font, each once.
 std::set<unsigned long> GlyphsOf(const TFontResource& font, std::u32string_view text) {
@@ -79,7 +74,7 @@ TEST(GlyphRasterizer, RendersEveryGlyphOfTurnedFontsAsCairoDoes) {
   for (const TCase& c : kCases) {
     SCOPED_TRACE(std::string(c.Family) + " " + std::to_string(c.Height) + (c.Bold ? " bold" : "") +
                  (c.Italic ? " italic" : "") + ", " + c.Transform.Name);
-    const HFONT font = Font(c.Family, c.Height, c.Bold, c.Italic);
+    const HFONT font = MakeFont(c.Family, c.Height, c.Bold, c.Italic);
     ASSERT_TRUE(font->Face()) << "no face";
     const std::shared_ptr<TGlyphRasterizer> rasterizer = TGlyphRasterizer::For(font->Face());
     const std::set<unsigned long> glyphs = GlyphsOf(*font, kText);
@@ -127,7 +122,7 @@ TEST(GlyphRasterizer, RendersEveryGlyphOfTurnedFontsAsCairoDoes) {
 }
 
 TEST(GlyphRasterizer, LeavesGlyphsTheFaceDoesNotHaveToCairo) {
-  const HFONT font = Font("Arial", -15, false, false);
+  const HFONT font = MakeFont("Arial", -15, false, false);
   const std::shared_ptr<TGlyphRasterizer> rasterizer = TGlyphRasterizer::For(font->Face());
   EXPECT_EQ(rasterizer, TGlyphRasterizer::For(font->Face())) << "one rasterizer a face";
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
