@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "host/core/message_text.h"
-#include "host/output/temporary_files.h"
+#include "host/core/temporary_files.h"
 
 namespace host {
 namespace {

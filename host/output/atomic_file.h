@@ -5,7 +5,7 @@
 // and mode. A reader sees either the old file or the whole new one, never a part, and any
 // number of writers of one target leave one of their files whole. On any failure the
 // temporary file is removed and the target is left as it was; SIGINT and SIGTERM remove it
-// too (host/output/temporary_files.h).
+// too (host/core/temporary_files.h).
 //
 // Who owns a file does not change. A replaced file keeps its owner and group, and with
 // them its mode, set-user-ID and set-group-ID bits included. Where this process may not

@@ -1,4 +1,4 @@
-#include "host/output/temporary_files.h"
+#include "host/core/temporary_files.h"
 
 #include <unistd.h>
 
