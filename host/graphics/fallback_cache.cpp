@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "host/core/file_text.h"
+#include "host/core/temporary_files.h"
 
 namespace host {
 namespace {
@@ -315,9 +316,17 @@ void TFallbackCache::WriteLocked() const {
 
   const std::size_t slash = FFile.rfind('/');
   if (slash == std::string::npos || !MakeFolders(FFile.substr(0, slash))) return;
+  // The temporary file is listed for SIGINT and SIGTERM to remove while it exists, and made
+  // and renamed with them held back, so that an interrupted process leaves none behind.
   std::string temp = FFile + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return;
+  int slot = -1;
+  int fd = -1;
+  {
+    const TTemporarySignalBlock block;
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) return;
+    slot = ListTemporaryFile(temp.c_str());
+  }
   bool ok = true;
   for (std::size_t put = 0; ok && put < text.size();) {
     const ssize_t n = ::write(fd, text.data() + put, text.size() - put);
@@ -325,7 +334,9 @@ void TFallbackCache::WriteLocked() const {
     if (ok) put += static_cast<std::size_t>(n);
   }
   ok = ::close(fd) == 0 && ok;
+  const TTemporarySignalBlock block;
   if (!ok || ::rename(temp.c_str(), FFile.c_str()) != 0) ::unlink(temp.c_str());
+  UnlistTemporaryFile(slot);
 }
 
 }  // namespace host

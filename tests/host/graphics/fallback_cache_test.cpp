@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <host/graphics/fallback_cache.h>
 #include <host/graphics/font_config.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +211,35 @@ TEST_F(FallbackCache, FilesAreReplacedWholeOrNotAtAll) {
     StoreAnswers();
     EXPECT_EQ(Kept(), c.Written);
     EXPECT_EQ(test_support::FolderNames(Dir + "/cache/relief-text").size(), c.Names);
+  }
+}
+
+// A process ended by SIGTERM while it writes the file leaves no temporary file beside it.
+// The child writes a file of thousands of answers again and again, so that most signals
+// come while one is being written.
+TEST_F(FallbackCache, ASignalDuringAWriteLeavesNoTemporaryFile) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove_all(Dir + "/cache");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto cache = Open();
+      char32_t c = 0x4E00;
+      for (int i = 0; i < 2000; ++i) cache->Store("Liberation Serif:lang=zh-cn", std::u32string(1, c++), kSerif);
+      for (int i = 0; i < 2000; ++i) {
+        cache->Store("Liberation Serif:lang=zh-cn", std::u32string(1, c++), kOdd);
+        cache->Flush();
+      }
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(20000 + round * 1500));
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the child ended before the signal";
+    const auto names = test_support::FolderNames(Dir + "/cache/relief-text");
+    EXPECT_LE(names.size(), 1u) << "a temporary file was left behind";
   }
 }
 
