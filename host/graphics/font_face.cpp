@@ -21,6 +21,7 @@
 #include "host/core/notes.h"
 #include "host/core/shared_cache.h"
 #include "host/graphics/font_config.h"
+#include "host/graphics/free_type_library.h"
 
 namespace host {
 namespace {
@@ -54,44 +55,17 @@ std::string Lower(std::string s) {
   return s;
 }
 
-FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) std::fprintf(stderr, "relief-text: FreeType could not be initialised\n");
-    return lib;
-  }();
-  return library;
-}
-
-// Held while a face of the library is opened or closed, which FreeType does not allow
-// two threads to do at once. Never destroyed: faces may still close while static objects
-// are destroyed at exit.
-std::mutex& LibraryLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
 std::atomic<int> gOpenCount = 0;
 
 // A face of the file, or null: over its mapped bytes when there are any (they must
 // outlive the face), or else read from the file by FreeType itself.
 FT_Face NewFace(const std::string& file, const TFontFile* bytes, int index) {
-  FT_Library library = Library();
-  if (!library) return nullptr;
-  std::lock_guard lock(LibraryLock());
-  FT_Face face = nullptr;
-  const FT_Error error =
-      bytes ? FT_New_Memory_Face(library, bytes->Data(), static_cast<FT_Long>(bytes->Size()), index, &face)
-            : FT_New_Face(library, file.c_str(), index, &face);
-  if (error != 0) return nullptr;
-  gOpenCount.fetch_add(1, std::memory_order_relaxed);
+  FT_Face face = TFreeTypeLibrary::Cairo().Open(file, bytes, index);
+  if (face) gOpenCount.fetch_add(1, std::memory_order_relaxed);
   return face;
 }
 
-void DoneFace(FT_Face face) {
-  std::lock_guard lock(LibraryLock());
-  FT_Done_Face(face);
-}
+void DoneFace(FT_Face face) { TFreeTypeLibrary::Cairo().Close(face); }
 
 // The best match for a family (file, face index, family name): fontconfig's, except that
 // the mapped Liberation faces come straight from their files, so a form that uses only

@@ -12,27 +12,10 @@
 
 #include "host/graphics/font_face.h"
 #include "host/graphics/font_file.h"
+#include "host/graphics/free_type_library.h"
 
 namespace host {
 namespace {
-
-// The FreeType library of the rasterizers' faces, apart from the one cairo's faces belong
-// to (cairo changes that library's LCD filter around every glyph it renders). Never
-// destroyed: faces may still close while static objects are destroyed at exit.
-FT_Library Library() {
-  static FT_Library library = [] {
-    FT_Library lib = nullptr;
-    return FT_Init_FreeType(&lib) == 0 ? lib : nullptr;
-  }();
-  return library;
-}
-
-// Held while a face of the library is opened or closed, which FreeType does not allow two
-// threads to do at once.
-std::mutex& LibraryLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
 
 // cairo's split of a scale matrix (xx, yx, xy, yy) into the size it sets the face to and the
 // transform it gives FreeType, computed as its FreeType backend computes them; false when
@@ -95,29 +78,16 @@ std::shared_ptr<TGlyphRasterizer> TGlyphRasterizer::For(const std::shared_ptr<TF
 TGlyphRasterizer::TGlyphRasterizer(const TFontFace& face)
     : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()) {}
 
-TGlyphRasterizer::~TGlyphRasterizer() {
-  if (!FFace) return;
-  std::lock_guard lock(LibraryLock());
-  FT_Done_Face(FFace);
-}
+TGlyphRasterizer::~TGlyphRasterizer() { TFreeTypeLibrary::Rasterizer().Close(FFace); }
 
 FT_Face TGlyphRasterizer::Face() {
   if (FOpened) return FFace;
   FOpened = true;
-  FT_Library library = Library();
-  if (!library) return nullptr;
-  FT_Face face = nullptr;
-  {
-    std::lock_guard lock(LibraryLock());
-    const FT_Error error =
-        FBytes ? FT_New_Memory_Face(library, FBytes->Data(), static_cast<FT_Long>(FBytes->Size()), FIndex, &face)
-               : FT_New_Face(library, FFile.c_str(), FIndex, &face);
-    if (error != 0) return nullptr;
-  }
+  FT_Face face = TFreeTypeLibrary::Rasterizer().Open(FFile, FBytes.get(), FIndex);
+  if (!face) return nullptr;
   // cairo applies a variable font's variations, and renders a colour face in colour.
   if (!FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) || FT_HAS_COLOR(face)) {
-    std::lock_guard lock(LibraryLock());
-    FT_Done_Face(face);
+    TFreeTypeLibrary::Rasterizer().Close(face);
     return nullptr;
   }
   FFace = face;
