@@ -16,7 +16,7 @@
 // that draws text with cairo itself on several threads before that calls
 // KeepCairoGlyphPages(), host/graphics/cairo_glyph_pages.h; one that draws text on one
 // thread only calls DrawTextOnThisThreadOnly() and spares the thread that holds the cache).
-// Process-wide settings (SetNotesSilenced, SetScreenPixelsPerInch, SetTimerService, the
+// Process-wide settings (SetNotesSilenced, SetTimerService, the
 // window backend factory) are best set before other threads start: a paint already under
 // way may not see a change. A paint trace records the calls of the thread that activates
 // it. The window library's application and windows belong to the thread that runs its loop.
