@@ -12,6 +12,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <shared_mutex>
@@ -524,16 +525,21 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
 
   // This thread's recent answers, so that threads drawing one font do not queue for its
   // lock at every line. An answer holds its own references, so it stays right (and
-  // alive) even after the instance lets its fonts go. 64 answers of 72 bytes: 4.5 KiB of
-  // each thread's TLS, and at most 64 scaled fonts kept alive by a thread beyond their
-  // instances' own (a table of 512 measured no faster over 360 turned labels).
+  // alive) even after the instance lets its fonts go. 64 answers of 72 bytes (4.5 KiB),
+  // made on the thread's first ask and destroyed when it ends, on the heap rather than in
+  // the static TLS block that every thread's start zeroes; at most 64 scaled fonts kept
+  // alive by a thread beyond their instances' own (a table of 512 measured no faster over
+  // 360 turned labels).
   struct TAnswer {
     std::uint64_t Serial = 0;
     cairo_surface_type_t Type = CAIRO_SURFACE_TYPE_IMAGE;
     std::array<double, 4> Linear{};
     TScaledFont Font;
   };
-  thread_local std::array<TAnswer, 64> answers;
+  using TAnswers = std::array<TAnswer, 64>;
+  thread_local std::unique_ptr<TAnswers> answersOfThread;
+  if (!answersOfThread) answersOfThread = std::make_unique<TAnswers>();
+  TAnswers& answers = *answersOfThread;
   std::size_t hash = HashCombine(std::hash<std::uint64_t>{}(Serial), {static_cast<std::size_t>(type)});
   for (const double v : linear) hash = HashCombine(hash, {std::hash<double>{}(v)});
   TAnswer& answer = answers[hash % answers.size()];

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "host/core/hash.h"
@@ -115,7 +116,9 @@ pixman_image_t* TargetImage(cairo_surface_t* target) {
 // The solid source as cairo hands it to pixman: cairo turns the colour into 16-bit
 // premultiplied channels and pixman draws with their upper bytes, which is what painting
 // the colour onto one pixel gives. The colours this thread drew with are kept, by a hash
-// of the colour (a form's labels paint with a dozen or so).
+// of the colour (a form's labels paint with a dozen or so), from the thread's first solid
+// source to its end, on the heap rather than in the static TLS block that every thread's
+// start zeroes.
 struct TSolidSource {
   pixman_image_t* Image;
   std::uint32_t Pixel;  // premultiplied 0xAARRGGBB
@@ -126,7 +129,10 @@ TSolidSource SourceImage(cairo_pattern_t* source) {
     TPixmanImage Image;
     std::uint32_t Pixel = 0;
   };
-  thread_local std::array<TSource, 64> recent;
+  using TRecent = std::array<TSource, 64>;
+  thread_local std::unique_ptr<TRecent> recentOfThread;
+  if (!recentOfThread) recentOfThread = std::make_unique<TRecent>();
+  TRecent& recent = *recentOfThread;
   double rgba[4];
   cairo_pattern_get_rgba(source, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   std::size_t hash = 0;

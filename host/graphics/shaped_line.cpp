@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -357,9 +358,13 @@ class TLineCache {
   std::array<TSlot, 256> FSlots;
 };
 
+// This thread's cache, made on its first use and destroyed when the thread ends. It lives
+// on the heap: in the static TLS block its 32 KB would be zeroed at the start of every
+// thread, whether it lays out text or not.
 TLineCache& LineCache() {
-  thread_local TLineCache cache;
-  return cache;
+  thread_local std::unique_ptr<TLineCache> cache;
+  if (!cache) cache = std::make_unique<TLineCache>();
+  return *cache;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -249,9 +250,13 @@ class TShapeCache {
   std::array<TSlot, 512> FSlots;
 };
 
+// This thread's cache, made on its first use and destroyed when the thread ends. It lives
+// on the heap: in the static TLS block its 52 KB would be zeroed at the start of every
+// thread, whether it shapes text or not.
 TShapeCache& ShapeCache() {
-  thread_local TShapeCache cache;
-  return cache;
+  thread_local std::unique_ptr<TShapeCache> cache;
+  if (!cache) cache = std::make_unique<TShapeCache>();
+  return *cache;
 }
 
 }  // namespace

@@ -151,9 +151,13 @@ class TLayoutCache {
   std::array<TSlot, 256> FSlots;
 };
 
+// This thread's cache, made on its first use and destroyed when the thread ends. It lives
+// on the heap: in the static TLS block its 24 KB would be zeroed at the start of every
+// thread, whether it draws text or not.
 TLayoutCache& LayoutCache() {
-  thread_local TLayoutCache cache;
-  return cache;
+  thread_local std::unique_ptr<TLayoutCache> cache;
+  if (!cache) cache = std::make_unique<TLayoutCache>();
+  return *cache;
 }
 
 }  // namespace
