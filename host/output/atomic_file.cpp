@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <vector>
 
 #include "host/core/message_text.h"
@@ -118,16 +118,24 @@ bool FollowLinks(const std::string& path, std::string& target) {
 
 // A fresh name beside target: ".NAME.XXXXXX.tmp", created exclusively, readable and
 // writable by this process's user alone, and listed for removal on SIGINT and SIGTERM.
-// Returns the descriptor, or -1 with errno set.
+// Returns the descriptor, or -1 with errno set. The six letters of each name come from 64
+// bits of the kernel's randomness drawn for it (one getrandom call), so no name can be
+// foreseen from an earlier one; O_EXCL keeps it unique. 36^6 is far below 2^64, so the
+// letters are as good as uniform.
 int CreateTemporary(const std::string& target, std::string& name, int& slot) {
-  thread_local std::mt19937 generator{std::random_device{}()};
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::uint64_t kLetterCount = sizeof kLetters - 1;
   const std::string folder = FolderOf(target);
   const std::string base = BaseOf(target).substr(0, kMaxBaseBytes);
   const TTemporarySignalBlock block;
   for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t bits = 0;
+    ::arc4random_buf(&bits, sizeof bits);
     std::string tag(6, ' ');
-    for (char& c : tag) c = kLetters[generator() % (sizeof kLetters - 1)];
+    for (char& c : tag) {
+      c = kLetters[bits % kLetterCount];
+      bits /= kLetterCount;
+    }
     name = (folder == "/" ? "" : folder) + "/." + base + "." + tag + ".tmp";
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) slot = ListTemporaryFile(name.c_str());
