@@ -40,7 +40,9 @@ std::string BaseOf(const std::string& path) {
 
 // What the kernel says of this process for new files and owners: the file mode creation
 // mask, and whether it may give a file to any owner (CAP_CHOWN). Read from
-// /proc/self/status, which reads the mask without changing it.
+// /proc/self/status, which reads the mask without changing it. A write reads them only
+// when it needs one (a new file's mode, or an owner and group its user and groups cannot
+// give), so at most once, and again at each such write, as the mask may have changed.
 struct TProcessRights {
   mode_t Umask = 022;
   bool MayChown = false;
@@ -67,15 +69,20 @@ TProcessRights ProcessRights() {
   return rights;
 }
 
-// Whether this process may give a file it owns the owner uid and the group gid.
-bool MayGive(const TProcessRights& rights, uid_t ownUid, uid_t uid, gid_t gid) {
-  if (rights.MayChown) return true;
-  if (uid != ownUid) return false;
+// Whether gid is this process's effective group or one of its supplementary groups.
+bool InGroup(gid_t gid) {
   if (gid == ::getegid()) return true;
   const int count = ::getgroups(0, nullptr);
   std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
   if (count > 0 && ::getgroups(count, groups.data()) < 0) return false;
   return std::find(groups.begin(), groups.end(), gid) != groups.end();
+}
+
+// Whether this process may give a file it owns the owner uid and the group gid: its own
+// user and one of its groups, or any with CAP_CHOWN (asked only when they are not those).
+bool MayGive(uid_t ownUid, uid_t uid, gid_t gid) {
+  if (uid == ownUid && InGroup(gid)) return true;
+  return ProcessRights().MayChown;
 }
 
 // Whether a link may be followed: not one that another user planted in a folder anyone may
@@ -169,19 +176,18 @@ TAtomicFile::TAtomicFile(std::string path) : FPath(std::move(path)) {
   } else if (exists && !S_ISREG(target.st_mode)) {
     OpenInPlace(false);
   } else {
-    const TProcessRights rights = ProcessRights();
     FFd = CreateTemporary(FTarget, FTemporary, FListed);
     struct stat made {};
     if (FFd < 0) {
       Fail("cannot write", errno);
       FTemporary.clear();
     } else if (!exists) {
-      FMode = 0666 & ~rights.Umask;
+      FMode = 0666 & ~ProcessRights().Umask;
     } else if (::fstat(FFd, &made) != 0) {
       Fail("cannot write", errno);
     } else if (made.st_uid == target.st_uid && made.st_gid == target.st_gid) {
       FMode = target.st_mode & 07777;
-    } else if (MayGive(rights, made.st_uid, target.st_uid, target.st_gid)) {
+    } else if (MayGive(made.st_uid, target.st_uid, target.st_gid)) {
       FMode = target.st_mode & 07777;
       FOwner = target.st_uid;
       FGroup = target.st_gid;
