@@ -113,6 +113,33 @@ TEST_F(AtomicFile, OnlyTheWritersUserMayOpenTheTemporaryUntilItTakesTheTargetsMo
   }
 }
 
+TEST_F(AtomicFile, EachWritesTemporaryIsTheTargetsHiddenNameWithSixLettersDrawnAnew) {
+  // ".NAME.XXXXXX.tmp" beside the target, its six letters and digits drawn for each write:
+  // a repeated tag, or one letter six times, is a name that can be foreseen.
+  const std::string target = Put("picture.png", "old");
+  const std::set<std::string> known = Names();
+  const std::string prefix = ".picture.png.", suffix = ".tmp";
+  std::set<std::string> tags;
+  constexpr std::size_t kWrites = 40;
+  for (std::size_t i = 0; i < kWrites; ++i) {
+    TAtomicFile file(target);
+    ASSERT_FALSE(file.Failed()) << file.Error();
+    const std::string temporary = Temporary(known);
+    ASSERT_FALSE(temporary.empty());
+    const std::string name = temporary.substr(Dir.size() + 1);
+    ASSERT_EQ(name.size(), prefix.size() + 6 + suffix.size()) << name;
+    EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(name.substr(prefix.size() + 6), suffix);
+    const std::string tag = name.substr(prefix.size(), 6);
+    EXPECT_EQ(tag.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos) << tag;
+    EXPECT_NE(tag.find_first_not_of(tag[0]), std::string::npos) << tag;
+    tags.insert(tag);
+    EXPECT_TRUE(file.Commit()) << file.Error();
+  }
+  EXPECT_EQ(tags.size(), kWrites) << "a tag came twice";
+  EXPECT_EQ(Names(), known);
+}
+
 TEST_F(AtomicFile, AReplacedFileKeepsItsOwnerGroupAndSpecialBits) {
   const bool root = geteuid() == 0;
   // Groups this process may give its own files: its own, and any supplementary one.
