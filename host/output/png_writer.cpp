@@ -2,9 +2,15 @@
 
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <vector>
+
+#include "host/core/worker_pool.h"
 
 namespace host {
 namespace {
@@ -14,6 +20,13 @@ namespace {
 // Adaptive filtering and higher levels cost several times the time for a few per cent.
 constexpr int kCompressionLevel = 1;
 constexpr int kRowFilter = PNG_FILTER_UP;
+
+// A larger image is cut into strips of whole rows of about kStripPixels each, deflated
+// each on its own (and so at once on several threads) and joined into the one zlib stream
+// PNG holds. The strips depend on the image's size alone, so the file is the same however
+// many threads make it. An image of one strip goes through libpng as a whole.
+constexpr long long kStripPixels = 128 * 1024;
+constexpr unsigned char kUpFilter = 2;  // the filter byte that starts each row of a strip
 
 // State shared with libpng's callbacks; plain data only, since errors unwind by longjmp.
 struct TPngJob {
@@ -107,9 +120,115 @@ bool WriteImage(png_structp png, png_infop info, const unsigned char* data, int 
   return true;
 }
 
+int StripRows(int width) { return static_cast<int>(std::max<long long>(1, (kStripPixels + width - 1) / width)); }
+
+// One strip's rows, filtered and deflated: a raw deflate stream that ends on a byte
+// boundary (a sync flush) so that the next strip's may follow it, or, for the last strip,
+// with the final block. Adler is the Adler-32 of the filtered rows, Length their size.
+struct TStrip {
+  std::vector<unsigned char> Deflated;
+  uLong Adler = 0;
+  uLong Length = 0;
+  bool Ok = false;
+};
+
+void DeflateStrip(const unsigned char* data, int width, int stride, bool alpha, int first, int rows, bool last,
+                  TStrip& strip) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * (alpha ? 4 : 3);
+  // A row is converted, filtered and handed to zlib at once, while it is in the cache.
+  std::vector<unsigned char> previous(rowBytes, 0), current(rowBytes), filtered(rowBytes + 1);
+  auto row = [&](int y) { return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride); };
+  if (first > 0) ConvertRow(row(first - 1), width, alpha, previous.data());
+  strip.Length = static_cast<uLong>((rowBytes + 1) * static_cast<std::size_t>(rows));
+  strip.Adler = adler32(0L, Z_NULL, 0);
+
+  z_stream z{};
+  if (deflateInit2(&z, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  // The bound covers the data and the final block; a sync flush adds at most 5 bytes.
+  strip.Deflated.resize(deflateBound(&z, strip.Length) + 16);
+  z.next_out = strip.Deflated.data();
+  z.avail_out = static_cast<uInt>(strip.Deflated.size());
+  bool whole = true;
+  for (int r = 0; r < rows && whole; ++r) {
+    ConvertRow(row(first + r), width, alpha, current.data());
+    filtered[0] = kUpFilter;
+    for (std::size_t i = 0; i < rowBytes; ++i) filtered[i + 1] = static_cast<unsigned char>(current[i] - previous[i]);
+    previous.swap(current);
+    strip.Adler = adler32(strip.Adler, filtered.data(), static_cast<uInt>(filtered.size()));
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(filtered.size());
+    const bool end = r + 1 == rows;
+    const int status = deflate(&z, end ? (last ? Z_FINISH : Z_SYNC_FLUSH) : Z_NO_FLUSH);
+    whole = z.avail_in == 0 && z.avail_out > 0 && (end && last ? status == Z_STREAM_END : status == Z_OK);
+  }
+  strip.Deflated.resize(strip.Deflated.size() - z.avail_out);
+  deflateEnd(&z);
+  strip.Ok = whole;
+}
+
+void PutBigEndian(std::vector<unsigned char>& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+// A PNG chunk: its length, type, data and the CRC of type and data.
+bool WriteChunk(const TByteSink& sink, const char type[4], const unsigned char* data, std::size_t size) {
+  std::vector<unsigned char> head;
+  PutBigEndian(head, static_cast<std::uint32_t>(size));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(type), 4);
+  if (size > 0) crc = crc32(crc, data, static_cast<uInt>(size));
+  std::vector<unsigned char> tail;
+  PutBigEndian(tail, static_cast<std::uint32_t>(crc));
+  return sink(head.data(), head.size()) && (size == 0 || sink(data, size)) && sink(tail.data(), tail.size());
+}
+
+// The image as strips deflated on up to threads threads, then written in order: the
+// signature, the header, one IDAT chunk a strip (the zlib header before the first strip's
+// data, the combined Adler-32 after the last's) and the end.
+bool EncodeStrips(const unsigned char* data, int width, int height, int stride, bool alpha, int threads,
+                  const TByteSink& sink, std::string& error) {
+  const int rowsPerStrip = StripRows(width);
+  const int count = (height + rowsPerStrip - 1) / rowsPerStrip;
+  std::vector<TStrip> strips(static_cast<std::size_t>(count));
+  const std::function<void(int)> deflateStrip = [&](int i) {
+    const int first = i * rowsPerStrip;
+    try {
+      DeflateStrip(data, width, stride, alpha, first, std::min(rowsPerStrip, height - first), i + 1 == count,
+                   strips[static_cast<std::size_t>(i)]);
+    } catch (const std::exception&) {
+      strips[static_cast<std::size_t>(i)].Ok = false;
+    }
+  };
+  TWorkerPool::Shared().Run(count, threads, deflateStrip);
+  if (!std::all_of(strips.begin(), strips.end(), [](const TStrip& s) { return s.Ok; })) {
+    error = "cannot compress the image (out of memory)";
+    return false;
+  }
+
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<unsigned char> header;
+  PutBigEndian(header, static_cast<std::uint32_t>(width));
+  PutBigEndian(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, static_cast<unsigned char>(alpha ? 6 : 2), 0, 0, 0});
+  bool ok = sink(kSignature, sizeof kSignature) && WriteChunk(sink, "IHDR", header.data(), header.size());
+  uLong adler = adler32(0L, Z_NULL, 0);
+  for (std::size_t i = 0; ok && i < strips.size(); ++i) {
+    TStrip& strip = strips[i];
+    adler = adler32_combine(adler, strip.Adler, static_cast<z_off_t>(strip.Length));
+    // CMF 0x78: deflate with a 32 KiB window; FLG 0x01: the fastest level, no dictionary.
+    if (i == 0) strip.Deflated.insert(strip.Deflated.begin(), {0x78, 0x01});
+    if (i + 1 == strips.size()) PutBigEndian(strip.Deflated, static_cast<std::uint32_t>(adler));
+    ok = WriteChunk(sink, "IDAT", strip.Deflated.data(), strip.Deflated.size());
+    std::vector<unsigned char>().swap(strip.Deflated);
+  }
+  ok = ok && WriteChunk(sink, "IEND", nullptr, 0);
+  if (!ok) error = "write error";
+  return ok;
+}
+
 }  // namespace
 
-bool EncodePng(cairo_surface_t* image, const TByteSink& sink, std::string& error) {
+bool EncodePng(cairo_surface_t* image, const TByteSink& sink, std::string& error, int threads) {
   if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
     error = "not an image surface";
@@ -129,6 +248,14 @@ bool EncodePng(cairo_surface_t* image, const TByteSink& sink, std::string& error
     return false;
   }
   const bool alpha = format == CAIRO_FORMAT_ARGB32 && HasTransparency(data, width, height, stride);
+  if (height > StripRows(width)) {
+    try {
+      return EncodeStrips(data, width, height, stride, alpha, std::max(1, threads), sink, error);
+    } catch (const std::exception&) {
+      error = "out of memory";
+      return false;
+    }
+  }
 
   TPngJob job;
   job.Sink = &sink;

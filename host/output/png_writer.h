@@ -18,8 +18,11 @@ using TByteSink = std::function<bool(const std::uint8_t* data, std::size_t size)
 
 // Encodes an image surface as PNG into sink. RGB24 becomes 8-bit RGB; ARGB32 becomes RGBA,
 // or RGB when every pixel is opaque; other formats are refused.
+// An image of more than about 128 Ki pixels is compressed in strips of whole rows, on up
+// to threads threads at once (the calling thread among them); the bytes depend on the
+// image alone, not on threads.
 // Returns true on success; otherwise error holds the reason (a failed sink gives
 // "write error").
-bool EncodePng(cairo_surface_t* image, const TByteSink& sink, std::string& error);
+bool EncodePng(cairo_surface_t* image, const TByteSink& sink, std::string& error, int threads = 1);
 
 }  // namespace host

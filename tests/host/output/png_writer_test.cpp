@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "support/image.h"
@@ -94,6 +95,10 @@ TEST(PngWriter, DecodesToTheSamePixelsAsCairosOwnWriter) {
       {"opaque RGB24", CAIRO_FORMAT_RGB24, 300, 41, 2},
       {"translucent ARGB32, every alpha", CAIRO_FORMAT_ARGB32, 256, 40, 6},
       {"one pixel", CAIRO_FORMAT_RGB24, 1, 1, 2},
+      // Large enough to be compressed in strips of rows, the last one shorter.
+      {"opaque RGB24 in strips", CAIRO_FORMAT_RGB24, 700, 401, 2},
+      {"translucent ARGB32 in strips", CAIRO_FORMAT_ARGB32, 256, 1300, 6},
+      {"strips of five rows", CAIRO_FORMAT_RGB24, 32767, 9, 2},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -117,18 +122,42 @@ TEST(PngWriter, OpaqueArgbImageIsStoredWithoutAlpha) {
   cairo_surface_destroy(s);
 }
 
-TEST(PngWriter, FailingSinkStopsWithAWriteError) {
-  cairo_surface_t* s = Pattern(CAIRO_FORMAT_RGB24, 64, 64);
-  for (int failAt : {0, 1, 3}) {
-    int calls = 0;
+// A picture compressed in strips is the same file on any number of threads.
+TEST(PngWriter, StripsGiveTheSameFileOnAnyNumberOfThreads) {
+  cairo_surface_t* s = Pattern(CAIRO_FORMAT_ARGB32, 600, 700);
+  const TBytes one = Encode(s);
+  for (const int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    TBytes out;
     std::string error;
-    const bool ok = EncodePng(
-        s, [&](const std::uint8_t*, std::size_t) { return calls++ < failAt; }, error);
-    EXPECT_FALSE(ok) << "failing at call " << failAt;
-    EXPECT_EQ(error, "write error");
-    EXPECT_EQ(calls, failAt + 1) << "no write after the one that failed";
+    EXPECT_TRUE(EncodePng(
+        s,
+        [&out](const std::uint8_t* data, std::size_t size) {
+          out.insert(out.end(), data, data + size);
+          return true;
+        },
+        error, threads));
+    EXPECT_EQ(out, one);
   }
+  EXPECT_EQ(Decode(one), Decode(EncodeWithCairo(s)));
   cairo_surface_destroy(s);
+}
+
+TEST(PngWriter, FailingSinkStopsWithAWriteError) {
+  // A picture libpng writes whole, and one written in strips on several threads.
+  for (const auto [width, height, threads] : {std::tuple{64, 64, 1}, std::tuple{700, 401, 4}}) {
+    cairo_surface_t* s = Pattern(CAIRO_FORMAT_RGB24, width, height);
+    for (int failAt : {0, 1, 3, 7}) {
+      int calls = 0;
+      std::string error;
+      const bool ok = EncodePng(
+          s, [&](const std::uint8_t*, std::size_t) { return calls++ < failAt; }, error, threads);
+      EXPECT_FALSE(ok) << width << " x " << height << " failing at call " << failAt;
+      EXPECT_EQ(error, "write error");
+      EXPECT_EQ(calls, failAt + 1) << "no write after the one that failed";
+    }
+    cairo_surface_destroy(s);
+  }
 }
 
 TEST(PngWriter, RefusesWhatIsNotAnRgbImage) {
