@@ -184,6 +184,9 @@ class TFontInstance : public std::enable_shared_from_this<TFontInstance> {
   std::size_t FDrawFirstSerial = 0;  // serial of FDrawFonts.front()
   // Renders the glyph images of the face's turned fonts; made with the first of them.
   std::shared_ptr<TGlyphRasterizer> FRasterizer;
+
+  // The font kept for that transformation and those options, or null; FFontsLock held.
+  const TDrawFont* FindDrawFont(const std::array<double, 4>& linear, const cairo_font_options_t* options) const;
 };
 
 namespace {
@@ -470,6 +473,16 @@ std::optional<int> TFontInstance::GlyphAdvance(std::uint32_t index) {
   return advance;
 }
 
+const TFontInstance::TDrawFont* TFontInstance::FindDrawFont(const std::array<double, 4>& linear,
+                                                            const cairo_font_options_t* options) const {
+  const auto [from, to] = FDrawIndex.equal_range(linear);
+  for (auto it = from; it != to; ++it) {
+    const TDrawFont& d = FDrawFonts[it->second - FDrawFirstSerial];
+    if (cairo_font_options_equal(d.Options, options)) return &d;
+  }
+  return nullptr;
+}
+
 cairo_scaled_font_t* TFontInstance::PlainFont(bool& made) {
   made = false;
   if (FScaledFont) return FScaledFont;
@@ -552,6 +565,12 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
 
   TScaledFont result;
   bool made = false;
+  // A font not made yet is made with the lock let go (cairo and the rasterizer take their
+  // own), so that threads making fonts of one instance at other angles do not wait for each
+  // other; a thread that made the same font meanwhile wins, and this one is dropped unseen.
+  cairo_font_options_t* options = nullptr;
+  cairo_matrix_t fontMatrix;
+  std::shared_ptr<TGlyphRasterizer> rasterizer;
   {
     std::lock_guard lock(FFontsLock);
     cairo_scaled_font_t* plain = PlainFont(made);
@@ -563,7 +582,7 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
     if (FLastDraw && FLastDrawType == type && FLastDraw->Linear == linear) {
       result = TScaledFont(FLastDraw->Font, FLastDraw->Images);
     } else {
-      cairo_font_options_t* options = cairo_font_options_create();
+      options = cairo_font_options_create();
       cairo_surface_get_font_options(target, options);
       cairo_font_options_t* ours = cairo_font_options_create();
       cairo_scaled_font_get_font_options(plain, ours);
@@ -574,53 +593,61 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
       // the run (a label's bounds, a picture's edge), so a label's pixels would depend on
       // where it is clipped.
       if (linear[1] != 0 || linear[2] != 0) cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-
-      const TDrawFont* found = nullptr;
-      const auto [from, to] = FDrawIndex.equal_range(linear);
-      for (auto it = from; it != to && !found; ++it) {
-        const TDrawFont& d = FDrawFonts[it->second - FDrawFirstSerial];
-        if (cairo_font_options_equal(d.Options, options)) found = &d;
-      }
-      if (found) {
+      if (const TDrawFont* found = FindDrawFont(linear, options)) {
         cairo_font_options_destroy(options);
+        options = nullptr;
+        FLastDraw = found;
+        FLastDrawType = type;
+        result = TScaledFont(found->Font, found->Images);
       } else {
-        cairo_matrix_t fontMatrix, device;
         cairo_scaled_font_get_font_matrix(plain, &fontMatrix);
-        cairo_matrix_init(&device, linear[0], linear[1], linear[2], linear[3], 0, 0);
-        cairo_scaled_font_t* font = FreeTypeTakesScale(fontMatrix, device)
-                                        ? cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options)
-                                        : nullptr;
-        if (font && !Face->Colour() && !FRasterizer) FRasterizer = TGlyphRasterizer::For(Face);
-        // A font whose size the rasterizer's FreeType takes as cairo sets it is one cairo
-        // renders with too; any other cairo tries.
-        if (font && !(FRasterizer && FRasterizer->Sizes(font)) && !Renders(font)) {
-          // Kept as a font that cannot be drawn with, so that the next paint does not try again.
-          cairo_scaled_font_destroy(font);
-          font = nullptr;
-        }
-        if (FDrawFonts.size() >= kMaxDrawFonts) {
-          const TDrawFont& oldest = FDrawFonts.front();
-          for (auto [it, end] = FDrawIndex.equal_range(oldest.Linear); it != end; ++it)
-            if (it->second == FDrawFirstSerial) {
-              FDrawIndex.erase(it);
-              break;
-            }
-          if (FLastDraw == &oldest) FLastDraw = nullptr;
-          cairo_scaled_font_destroy(oldest.Font);
-          cairo_font_options_destroy(oldest.Options);
-          FDrawFonts.pop_front();
-          ++FDrawFirstSerial;
-        }
-        FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
-        std::shared_ptr<TGlyphImages> images;
-        if (font && !Face->Colour()) images = std::make_shared<TGlyphImages>(FRasterizer);
-        FDrawFonts.push_back(TDrawFont{linear, options, font, std::move(images)});
-        found = &FDrawFonts.back();
+        rasterizer = FRasterizer;
       }
-      FLastDraw = found;
-      FLastDrawType = type;
-      result = TScaledFont(found->Font, found->Images);
     }
+  }
+  if (options) {
+    cairo_matrix_t device;
+    cairo_matrix_init(&device, linear[0], linear[1], linear[2], linear[3], 0, 0);
+    cairo_scaled_font_t* font = FreeTypeTakesScale(fontMatrix, device)
+                                    ? cairo_scaled_font_create(Face->CairoFace(), &fontMatrix, &device, options)
+                                    : nullptr;
+    if (font && !Face->Colour() && !rasterizer) rasterizer = TGlyphRasterizer::For(Face);
+    // A font whose size the rasterizer's FreeType takes as cairo sets it is one cairo
+    // renders with too; any other cairo tries.
+    if (font && !(rasterizer && rasterizer->Sizes(font)) && !Renders(font)) {
+      // Kept as a font that cannot be drawn with, so that the next paint does not try again.
+      cairo_scaled_font_destroy(font);
+      font = nullptr;
+    }
+    std::lock_guard lock(FFontsLock);
+    if (!FRasterizer) FRasterizer = rasterizer;
+    const TDrawFont* found = FindDrawFont(linear, options);
+    if (found) {
+      cairo_font_options_destroy(options);
+      if (font) cairo_scaled_font_destroy(font);
+    } else {
+      if (FDrawFonts.size() >= kMaxDrawFonts) {
+        const TDrawFont& oldest = FDrawFonts.front();
+        for (auto [it, end] = FDrawIndex.equal_range(oldest.Linear); it != end; ++it)
+          if (it->second == FDrawFirstSerial) {
+            FDrawIndex.erase(it);
+            break;
+          }
+        if (FLastDraw == &oldest) FLastDraw = nullptr;
+        cairo_scaled_font_destroy(oldest.Font);
+        cairo_font_options_destroy(oldest.Options);
+        FDrawFonts.pop_front();
+        ++FDrawFirstSerial;
+      }
+      FDrawIndex.emplace(linear, FDrawFirstSerial + FDrawFonts.size());
+      std::shared_ptr<TGlyphImages> images;
+      if (font && !Face->Colour()) images = std::make_shared<TGlyphImages>(FRasterizer);
+      FDrawFonts.push_back(TDrawFont{linear, options, font, std::move(images)});
+      found = &FDrawFonts.back();
+    }
+    FLastDraw = found;
+    FLastDrawType = type;
+    result = TScaledFont(found->Font, found->Images);
   }
   if (made) {
     if (std::shared_ptr<TFontInstance> victim = holders.Join(this)) victim->DropScaledFonts();

@@ -78,20 +78,44 @@ std::shared_ptr<TGlyphRasterizer> TGlyphRasterizer::For(const std::shared_ptr<TF
 TGlyphRasterizer::TGlyphRasterizer(const TFontFace& face)
     : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()) {}
 
-TGlyphRasterizer::~TGlyphRasterizer() { TFreeTypeLibrary::Rasterizer().Close(FFace); }
+TGlyphRasterizer::~TGlyphRasterizer() {
+  for (const std::unique_ptr<TFaceState>& idle : FIdle) TFreeTypeLibrary::Rasterizer().Close(idle->Face);
+}
 
-FT_Face TGlyphRasterizer::Face() {
-  if (FOpened) return FFace;
-  FOpened = true;
+std::unique_ptr<TGlyphRasterizer::TFaceState> TGlyphRasterizer::OpenFace() {
+  auto state = std::make_unique<TFaceState>();
   FT_Face face = TFreeTypeLibrary::Rasterizer().Open(FFile, FBytes.get(), FIndex);
-  if (!face) return nullptr;
+  if (!face) return state;
   // cairo applies a variable font's variations, and renders a colour face in colour.
   if (!FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) || FT_HAS_COLOR(face)) {
     TFreeTypeLibrary::Rasterizer().Close(face);
-    return nullptr;
+    return state;
   }
-  FFace = face;
-  return FFace;
+  state->Face = face;
+  return state;
+}
+
+TGlyphRasterizer::TTakenFace::TTakenFace(TGlyphRasterizer& owner) : FOwner(owner) {
+  {
+    std::lock_guard lock(owner.FLock);
+    if (owner.FUnusable) return;
+    if (!owner.FIdle.empty()) {
+      FState = std::move(owner.FIdle.back());
+      owner.FIdle.pop_back();
+      return;
+    }
+  }
+  FState = owner.OpenFace();
+  if (!FState->Face) {
+    std::lock_guard lock(owner.FLock);
+    owner.FUnusable = true;
+  }
+}
+
+TGlyphRasterizer::TTakenFace::~TTakenFace() {
+  if (!FState || !FState->Face) return;
+  std::lock_guard lock(FOwner.FLock);
+  FOwner.FIdle.push_back(std::move(FState));
 }
 
 bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {
@@ -107,18 +131,18 @@ bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {
   return grey && unhinted;
 }
 
-bool TGlyphRasterizer::SetScale(FT_Face face, const double scale[4]) {
-  if (FScaled && std::equal(scale, scale + 4, FScale)) return FScaleTaken;
-  FScaled = true;
-  std::copy(scale, scale + 4, FScale);
+bool TGlyphRasterizer::SetScale(TFaceState& face, const double scale[4]) {
+  if (face.Scaled && std::equal(scale, scale + 4, face.Scale)) return face.ScaleTaken;
+  face.Scaled = true;
+  std::copy(scale, scale + 4, face.Scale);
   FT_F26Dot6 size[2];
   FT_Matrix shape;
-  FScaleTaken = CairoTransform(scale, size, shape);
-  if (FScaleTaken) {
-    FT_Set_Transform(face, &shape, nullptr);
-    FScaleTaken = FT_Set_Char_Size(face, size[0], size[1], 0, 0) == 0;
+  face.ScaleTaken = CairoTransform(scale, size, shape);
+  if (face.ScaleTaken) {
+    FT_Set_Transform(face.Face, &shape, nullptr);
+    face.ScaleTaken = FT_Set_Char_Size(face.Face, size[0], size[1], 0, 0) == 0;
   }
-  return FScaleTaken;
+  return face.ScaleTaken;
 }
 
 bool TGlyphRasterizer::Sizes(cairo_scaled_font_t* font) {
@@ -126,33 +150,39 @@ bool TGlyphRasterizer::Sizes(cairo_scaled_font_t* font) {
   cairo_matrix_t m;
   cairo_scaled_font_get_scale_matrix(font, &m);
   const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
-  std::lock_guard lock(FLock);
-  FT_Face face = Face();
-  if (!face || face->units_per_EM == 0) return false;
-  const double upem = face->units_per_EM;
+  const TTakenFace face(*this);
+  if (!face.Face() || face.Face()->units_per_EM == 0) return false;
+  const double upem = face.Face()->units_per_EM;
   const double emScale[4] = {upem, 0, 0, upem};
-  return SetScale(face, emScale) && SetScale(face, scale);
+  return SetScale(face.State(), emScale) && SetScale(face.State(), scale);
 }
 
 bool TGlyphRasterizer::Measure(cairo_scaled_font_t* font, unsigned long index, double box[4], bool& inked) {
   TEmMetrics em;
   double upem = 0;
+  bool known = false;
   {
     std::lock_guard lock(FLock);
-    FT_Face face = Face();
-    if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || face->units_per_EM == 0) return false;
-    upem = face->units_per_EM;
     if (auto it = FEmMetrics.find(index); it != FEmMetrics.end()) {
       em = it->second;
-    } else {
+      known = true;
+    }
+  }
+  {
+    const TTakenFace taken(*this);
+    FT_Face face = taken.Face();
+    if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || face->units_per_EM == 0) return false;
+    upem = face->units_per_EM;
+    if (!known) {
       // cairo measures an unhinted glyph with the face set to the em size, untransformed.
       const double emScale[4] = {upem, 0, 0, upem};
-      if (!SetScale(face, emScale)) return false;
+      if (!SetScale(taken.State(), emScale)) return false;
       if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) !=
           0)
         return false;
       const FT_Glyph_Metrics& m = face->glyph->metrics;
       em = TEmMetrics{m.horiBearingX, m.horiBearingY, m.width, m.height};
+      std::lock_guard lock(FLock);
       FEmMetrics.emplace(index, em);
     }
   }
@@ -216,9 +246,10 @@ bool TGlyphRasterizer::Render(cairo_scaled_font_t* font, unsigned long index, TG
   cairo_matrix_t m;
   cairo_scaled_font_get_scale_matrix(font, &m);
   const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
-  std::lock_guard lock(FLock);
-  FT_Face face = Face();
-  if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || !SetScale(face, scale)) return false;
+  const TTakenFace taken(*this);
+  FT_Face face = taken.Face();
+  if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || !SetScale(taken.State(), scale))
+    return false;
   // What cairo loads an unhinted glyph's image with.
   if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
     return false;

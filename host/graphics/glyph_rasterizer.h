@@ -15,9 +15,11 @@
 // Anything else (hinting, a bitmap strike, a colour or monochrome font, a size FreeType
 // refuses) is left to cairo by returning false.
 //
-// Threads: one rasterizer serves every thread that draws its face; its FreeType face is
-// its own (not cairo's, which cairo locks for itself) and is used under the rasterizer's
-// lock, so threads rendering glyphs of one face take turns, as they do inside cairo.
+// Threads: one rasterizer serves every thread that draws its face. Its FreeType faces are
+// its own (not cairo's, which cairo locks for itself), and each is used by one thread at a
+// time: a thread takes a face that no other thread is using, or opens one more, so threads
+// rendering glyphs of one face do not take turns. There are never more faces than threads
+// that rendered with the rasterizer at once.
 
 #include <cairo.h>
 
@@ -25,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/graphics/glyph_images.h"
 
@@ -65,11 +68,35 @@ class TGlyphRasterizer {
   bool Render(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image);
 
  private:
-  // Opens the face once; null when it cannot be opened or is not one rendered here.
-  FT_Face Face();
+  // One FreeType face of the file and the scale it is set to, as cairo's scale matrix
+  // (xx, yx, xy, yy); none yet.
+  struct TFaceState {
+    FT_Face Face = nullptr;
+    bool Scaled = false;
+    double Scale[4] = {0, 0, 0, 0};
+    bool ScaleTaken = false;  // FreeType took that size
+  };
+  // A face for the calling thread alone until it is given back, opened when every face is
+  // in use; the state of a face that cannot be opened or is not one rendered here has a
+  // null Face (and need not be given back).
+  class TTakenFace {
+   public:
+    explicit TTakenFace(TGlyphRasterizer& owner);
+    ~TTakenFace();
+    TTakenFace(const TTakenFace&) = delete;
+    TTakenFace& operator=(const TTakenFace&) = delete;
+    // The face and its scale; State() only when Face() is not null.
+    FT_Face Face() const { return FState ? FState->Face : nullptr; }
+    TFaceState& State() const { return *FState; }
+
+   private:
+    TGlyphRasterizer& FOwner;
+    std::unique_ptr<TFaceState> FState;
+  };
+  std::unique_ptr<TFaceState> OpenFace();
   // Sets the face to cairo's size and transform for a scale matrix (xx, yx, xy, yy); false
   // when FreeType refuses it.
-  bool SetScale(FT_Face face, const double scale[4]);
+  static bool SetScale(TFaceState& face, const double scale[4]);
 
   // A glyph's measures at the em size, in 26.6: horizontal bearings, width and height.
   struct TEmMetrics {
@@ -79,13 +106,9 @@ class TGlyphRasterizer {
   std::string FFile;
   int FIndex = 0;
   std::shared_ptr<const TFontFile> FBytes;  // what the face reads; null: it reads FFile
-  std::mutex FLock;                         // guards everything below
-  bool FOpened = false;
-  FT_Face FFace = nullptr;
-  // The scale the face is set to, as cairo's scale matrix (xx, yx, xy, yy); none yet.
-  bool FScaled = false;
-  double FScale[4] = {0, 0, 0, 0};
-  bool FScaleTaken = false;                                  // FreeType took that size
+  std::mutex FLock;                                          // guards everything below
+  bool FUnusable = false;                                    // the file gave no face rendered here
+  std::vector<std::unique_ptr<TFaceState>> FIdle;            // faces no thread is using
   std::unordered_map<unsigned long, TEmMetrics> FEmMetrics;  // by glyph index
 };
 
