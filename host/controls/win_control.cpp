@@ -140,6 +140,18 @@ void TWinControl::PaintTo(cairo_t* cr) {
   cairo_region_destroy(region);
 }
 
+void TWinControl::PaintRows(cairo_t* cr, int top, int bottom) {
+  const TRect client = ClientRect();
+  const TRect rows{client.Left, std::max(top, client.Top), client.Right, std::min(bottom, client.Bottom)};
+  if (rows.IsEmpty()) return;
+  const cairo_rectangle_int_t r = ToCairo(rows);
+  cairo_region_t* region = cairo_region_create_rectangle(&r);
+  cairo_save(cr);
+  PaintRegion(cr, region, true, 0);
+  cairo_restore(cr);
+  cairo_region_destroy(region);
+}
+
 namespace {
 
 // The part of a child's bounds that lies in the client area, or an empty rectangle for a
@@ -176,6 +188,26 @@ bool GrowToWholeControls(cairo_region_t* region, const std::vector<TControl*>& c
 }
 
 }  // namespace
+
+std::vector<int> TWinControl::RowsBetweenChildren() const {
+  const cairo_rectangle_int_t client = ToCairo(ClientRect());
+  // Over the rows' edges 0 to the client height: +1 at the first edge a child lies across,
+  // -1 past its last; an edge is free where the running sum is 0.
+  std::vector<int> across(static_cast<std::size_t>(std::max(0, client.height)) + 1, 0);
+  for (TControl* control : FControls) {
+    const cairo_rectangle_int_t b = PaintedBounds(control, client);
+    if (b.width <= 0 || b.height < 2) continue;
+    ++across[static_cast<std::size_t>(b.y - client.y + 1)];
+    --across[static_cast<std::size_t>(b.y - client.y + b.height)];
+  }
+  std::vector<int> rows;
+  int open = 0;
+  for (int y = 1; y < client.height; ++y) {
+    open += across[static_cast<std::size_t>(y)];
+    if (open == 0) rows.push_back(client.y + y);
+  }
+  return rows;
+}
 
 void TWinControl::PaintRegion(cairo_t* cr, cairo_region_t* region, bool erase, std::size_t firstControl) {
   const cairo_rectangle_int_t client = ToCairo(ClientRect());

@@ -52,6 +52,15 @@ class TWinControl : public TControl {
   // Paints the whole client area onto another context (an image, SVG or PDF surface of
   // the client size), background first; the control's own surface is not touched.
   void PaintTo(cairo_t* cr);
+  // Paints the rows top to bottom (bottom excluded) of the client area onto cr as PaintTo
+  // paints them: the background there, then every child that meets them, whole.
+  // Bands that lie between rows RowsBetweenChildren() gives, and so share no child, may be
+  // painted at once on several threads, each onto its own context; nothing else of the
+  // control may change meanwhile.
+  void PaintRows(cairo_t* cr, int top, int bottom);
+  // The rows, ascending and strictly between 0 and the client height, that no child a
+  // paint draws lies across: each such child lies wholly above or wholly below the row.
+  std::vector<int> RowsBetweenChildren() const;
   // Mouse handling. A message goes to the control that holds the capture, or else to the
   // topmost enabled, visible child under the pointer, or else to this control, in the
   // receiver's own coordinates. A left press (single or the second of a double-click)

@@ -32,8 +32,9 @@ void KeepCairoGlyphPages();
 
 // Tells the host that this process draws text on the calling thread alone: calls of
 // KeepCairoGlyphPages() on this thread then start no thread (one costs a process about
-// half a millisecond at start-up), while a call on any other thread still does. A program
-// that calls it (relief-render outside --batch) makes no other thread that draws text.
+// half a millisecond at start-up), while a call on any other thread still does, so that a
+// thread of a program that calls it (relief-render outside --batch) that draws text after
+// all, such as one painting a band of a large picture, calls KeepCairoGlyphPages() first.
 void DrawTextOnThisThreadOnly();
 
 }  // namespace host

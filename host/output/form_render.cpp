@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,8 @@
 
 #include "host/controls/win_control.h"
 #include "host/core/message_text.h"
+#include "host/core/worker_pool.h"
+#include "host/graphics/cairo_glyph_pages.h"
 #include "host/graphics/paint_trace.h"
 #include "host/output/atomic_file.h"
 #include "host/output/png_writer.h"
@@ -42,11 +46,11 @@ struct TFormatRow {
   cairo_surface_t* (*MakeSurface)(int width, int height, bool alpha, std::string& bytes);
   // The painted surface's bytes appended to bytes, where the picture's own begin at from;
   // false, the reason in error, on failure.
-  bool (*Finish)(cairo_surface_t* surface, std::string& bytes, std::size_t from, std::string& error);
+  bool (*Finish)(cairo_surface_t* surface, std::string& bytes, std::size_t from, int threads, std::string& error);
 };
 
 // A vector surface is done once cairo has finished writing it.
-bool FinishVector(cairo_surface_t* surface, std::string&, std::size_t, std::string& error) {
+bool FinishVector(cairo_surface_t* surface, std::string&, std::size_t, int, std::string& error) {
   cairo_surface_finish(surface);
   const cairo_status_t status = cairo_surface_status(surface);
   if (status == CAIRO_STATUS_SUCCESS) return true;
@@ -86,13 +90,13 @@ const TFormatRow kFormats[] = {
      [](int width, int height, bool alpha, std::string&) {
        return cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
      },
-     [](cairo_surface_t* surface, std::string& bytes, std::size_t, std::string& error) {
+     [](cairo_surface_t* surface, std::string& bytes, std::size_t, int threads, std::string& error) {
        cairo_surface_flush(surface);
        const TByteSink sink = [&bytes](const std::uint8_t* data, std::size_t size) {
          bytes.append(reinterpret_cast<const char*>(data), size);
          return true;
        };
-       return EncodePng(surface, sink, error);
+       return EncodePng(surface, sink, error, threads);
      }},
     {ifSvg, "svg", false,
      [](int width, int height, bool, std::string& bytes) {
@@ -101,8 +105,8 @@ const TFormatRow kFormats[] = {
        cairo_svg_surface_set_document_unit(svg, CAIRO_SVG_UNIT_USER);
        return svg;
      },
-     [](cairo_surface_t* surface, std::string& bytes, std::size_t from, std::string& error) {
-       if (!FinishVector(surface, bytes, from, error)) return false;
+     [](cairo_surface_t* surface, std::string& bytes, std::size_t from, int threads, std::string& error) {
+       if (!FinishVector(surface, bytes, from, threads, error)) return false;
        for (const std::string_view kind : {"surface", "image"}) NumberFromOne(bytes, from, kind);
        return true;
      }},
@@ -117,6 +121,65 @@ const TFormatRow& Row(TImageFormat format) {
   for (const TFormatRow& row : kFormats)
     if (row.Format == format) return row;
   throw std::invalid_argument("no such image format: " + std::to_string(format));
+}
+
+// A picture of fewer pixels is painted whole on one thread: starting threads would cost
+// more than they save.
+constexpr long long kBandedPixels = 256 * 1024;
+// The fewest rows a band is given.
+constexpr int kBandRows = 32;
+
+// The edges of up to threads bands of about equal height for a picture of height rows,
+// chosen among cuts: 0, the edges between bands, height.
+std::vector<int> BandEdges(int height, const std::vector<int>& cuts, int threads) {
+  std::vector<int> edges{0};
+  auto cut = cuts.begin();
+  for (int band = 1; band < threads; ++band) {
+    const int wanted = static_cast<int>(static_cast<long long>(height) * band / threads);
+    cut = std::lower_bound(cut, cuts.end(), std::max(wanted, edges.back() + kBandRows));
+    if (cut == cuts.end() || *cut > height - kBandRows) break;
+    edges.push_back(*cut);
+  }
+  edges.push_back(height);
+  return edges;
+}
+
+// Paints surface, an image surface, in the bands between edges on up to threads threads
+// of the process's worker pool (the calling thread among them): a surface for each band
+// over the band's rows of the one picture, moved by the band's top so that paint draws at
+// the picture's coordinates. The first exception a band's paint throws is thrown here once
+// every band is done.
+void PaintBands(cairo_surface_t* surface, const TBandPaint& bands, const std::vector<int>& edges, int threads) {
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const cairo_format_t format = cairo_image_surface_get_format(surface);
+  const int width = cairo_image_surface_get_width(surface), stride = cairo_image_surface_get_stride(surface);
+  std::vector<std::exception_ptr> failures(edges.size() - 1);
+  const std::function<void(int)> paintBand = [&](int band) {
+    try {
+      // Threads that draw text at once need cairo's glyph cache held.
+      KeepCairoGlyphPages();
+      const int top = edges[static_cast<std::size_t>(band)], bottom = edges[static_cast<std::size_t>(band) + 1];
+      cairo_surface_t* part = cairo_image_surface_create_for_data(
+          data + static_cast<std::ptrdiff_t>(top) * stride, format, width, bottom - top, stride);
+      cairo_surface_set_device_offset(part, 0, -top);
+      cairo_t* cr = cairo_create(part);
+      try {
+        bands.Paint(cr, top, bottom);
+      } catch (...) {
+        failures[static_cast<std::size_t>(band)] = std::current_exception();
+      }
+      cairo_destroy(cr);
+      cairo_surface_finish(part);
+      cairo_surface_destroy(part);
+    } catch (...) {
+      failures[static_cast<std::size_t>(band)] = std::current_exception();
+    }
+  };
+  TWorkerPool::Shared().Run(static_cast<int>(failures.size()), threads, paintBand);
+  cairo_surface_mark_dirty(surface);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Paint(TWinControl& control, cairo_surface_t* surface, TPaintTrace* trace) {
@@ -166,7 +229,8 @@ cairo_surface_t* RenderToImage(TWinControl& control, TPaintTrace* trace) {
 }
 
 bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,
-                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error) {
+                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error,
+                   const TBandPaint* bands) {
   // A scale that is not a positive number draws at 1; the sides are bounded before they
   // are made whole numbers, so no scale overflows them.
   const double scale = options.Scale > 0 && std::isfinite(options.Scale) ? options.Scale : 1;
@@ -193,11 +257,19 @@ bool RenderPicture(int width, int height, TImageFormat format, const TRenderOpti
     cairo_surface_destroy(surface);
     return false;
   }
-  cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, scale, scale);
-  paint(cr);
-  cairo_destroy(cr);
-  const bool finished = row.Finish(surface, bytes, from, error);
+  const int threads = std::max(1, options.Threads);
+  const std::vector<int> edges = bands && threads > 1 && format == ifPng && scale == 1 && w * h >= kBandedPixels
+                                     ? BandEdges(ih, bands->Cuts, threads)
+                                     : std::vector<int>{};
+  if (edges.size() > 2) {
+    PaintBands(surface, *bands, edges, threads);
+  } else {
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    paint(cr);
+    cairo_destroy(cr);
+  }
+  const bool finished = row.Finish(surface, bytes, from, threads, error);
   cairo_surface_destroy(surface);
   return finished;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
@@ -34,6 +35,19 @@ std::string ImageFormatChoices(std::string_view prefix = "");
 struct TRenderOptions {
   double Scale = 1;
   bool Alpha = false;
+  // Threads: the most threads a PNG may be made on at once, the calling thread among them
+  // (see EncodePng and TBandPaint). The picture is the same, byte for byte, for any number.
+  int Threads = 1;
+};
+
+// A paint that may be cut into bands of whole rows, painted at once on several threads:
+// Paint(cr, top, bottom) draws the rows top to bottom (bottom excluded) of the picture, in
+// its unscaled pixels, onto cr, and may run on several threads at once, each with a band
+// whose edges are 0, the picture's height or rows of Cuts (TWinControl::PaintRows and
+// RowsBetweenChildren give both for a form).
+struct TBandPaint {
+  std::function<void(cairo_t* cr, int top, int bottom)> Paint;
+  std::vector<int> Cuts;  // ascending
 };
 
 // Makes a picture of width x height pixels (times the scale, rounded) in format: paint draws into
@@ -43,8 +57,11 @@ struct TRenderOptions {
 // made before.
 // Returns false, with error holding the reason, when the picture cannot be made: a PNG of
 // more than kMaxImagePixels, a side longer than cairo's 32767 pixels, or a failure of cairo's.
+// When bands is given, a PNG of a large picture at scale 1 is painted with it instead, in
+// bands on up to options.Threads threads; the pixels are those paint gives.
 bool RenderPicture(int width, int height, TImageFormat format, const TRenderOptions& options,
-                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error);
+                   const std::function<void(cairo_t*)>& paint, std::string& bytes, std::string& error,
+                   const TBandPaint* bands = nullptr);
 
 // Paints the control's whole client area into a new RGB image surface of the client size;
 // the caller destroys it. When trace is given, it records this same paint.

@@ -21,6 +21,8 @@
 #include <cstring>
 #include <latch>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +219,50 @@ TEST(Threads, LabelsPaintedAtOnceGiveThePicturesTheyGiveAlone) {
   EXPECT_EQ(notes,
             "relief-text: no installed face for font \"No Such Family For Threads\"; using \"Liberation Sans\" "
             "instead\n");
+}
+
+// A grid of labels "Turn", each turned by a number of degrees of its own, touching each
+// other row on row.
+std::string TurnedGridText() {
+  std::string text = "object Form1: TForm\n  Width = 660\n  Height = 700\n";
+  for (int i = 0; i < 120; ++i)
+    text += "  object Turn" + std::to_string(i) + ": TReliefText\n    Left = " + std::to_string(i % 12 * 54) +
+            "\n    Top = " + std::to_string(i / 12 * 48) + "\n    Width = 54\n    Height = 48\n    Caption = 'Turn'\n" +
+            "    Angle = " + std::to_string(i * 3) + "\n    Font.Name = 'Arial'\n    Font.Height = -13\n" +
+            "    ParentFont = False\n  end\n";
+  return text + "end\n";
+}
+
+// A large form painted in bands at once on several threads, on cold caches, gives the same
+// PNG, byte for byte, as the same form painted whole on one thread afterwards; and the
+// bands did go to more than one thread.
+TEST(Threads, AFormPaintedInBandsGivesThePictureItGivesWhole) {
+  RegisterClasses();
+  for (const std::string& text : {FormText(), TurnedGridText()}) {
+    std::unique_ptr<TForm> form = LoadForm(text, "bands.txt");
+    form->HandleNeeded();
+    form->Show();
+    const int width = form->ClientWidth(), height = form->ClientHeight();
+    ASSERT_GE(static_cast<long long>(width) * height, 256 * 1024) << "too small to be painted in bands";
+    std::mutex lock;
+    std::set<std::thread::id> painters;
+    const TBandPaint bands{[&](cairo_t* cr, int top, int bottom) {
+                             {
+                               std::lock_guard guard(lock);
+                               painters.insert(std::this_thread::get_id());
+                             }
+                             form->PaintRows(cr, top, bottom);
+                           },
+                           form->RowsBetweenChildren()};
+    const auto whole = [&](cairo_t* cr) { form->PaintTo(cr); };
+    TRenderOptions eight;
+    eight.Threads = 8;
+    std::string banded, alone, error;
+    ASSERT_TRUE(RenderPicture(width, height, ifPng, eight, whole, banded, error, &bands)) << error;
+    EXPECT_GT(painters.size(), 1u) << "painted on one thread";
+    ASSERT_TRUE(RenderPicture(width, height, ifPng, TRenderOptions{}, whole, alone, error)) << error;
+    EXPECT_TRUE(banded == alone) << "the banded picture differs";
+  }
 }
 
 // Threads that each draw in fonts of sizes and angles of their own, thousands of them, so

@@ -40,6 +40,7 @@ TScene LoadFormScene(const TOptions& options) {
   scene.Width = form->ClientWidth();
   scene.Height = form->ClientHeight();
   scene.Paint = [form](cairo_t* cr) { form->PaintTo(cr); };
+  scene.PaintRows = [form](cairo_t* cr, int top, int bottom) { form->PaintRows(cr, top, bottom); };
   return scene;
 }
 

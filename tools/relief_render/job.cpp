@@ -1,5 +1,7 @@
 #include "job.h"
 
+#include <sched.h>
+
 #include <cairo.h>
 #include <host/graphics/paint_trace.h>
 #include <host/output/form_render.h>
@@ -7,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 #include <sstream>
 
 #include "form_state.h"
@@ -18,7 +22,7 @@ namespace {
 
 // The picture and the trace come from the same paint; with no picture asked for, the
 // paint goes to a scratch image.
-void PaintAndWrite(const TOptions& o, TScene& scene) {
+void PaintAndWrite(const TOptions& o, TScene& scene, int threads) {
   host::TPaintTrace trace;
   auto paint = [&](cairo_t* cr) {
     if (!o.TracePath) return scene.Paint(cr);
@@ -34,8 +38,12 @@ void PaintAndWrite(const TOptions& o, TScene& scene) {
       if (side <= 0) throw EFailure(std::string(o.Width ? "--width" : "--height") + ": the picture is empty");
       scale = static_cast<double>(o.Width ? *o.Width : *o.Height) / side;
     }
-    const host::TRenderOptions render{scale, scene.Alpha};
-    if (!host::RenderPicture(scene.Width, scene.Height, o.ImageFormat, render, paint, bytes, error))
+    const host::TRenderOptions render{scale, scene.Alpha, threads};
+    // A trace records one paint in order, so a traced picture is painted whole.
+    std::optional<host::TBandPaint> bands;
+    if (scene.PaintRows && !o.TracePath) bands = host::TBandPaint{scene.PaintRows, scene.Form->RowsBetweenChildren()};
+    if (!host::RenderPicture(scene.Width, scene.Height, o.ImageFormat, render, paint, bytes, error,
+                             bands ? &*bands : nullptr))
       throw EFailure(o.ImagePath + ": " + error);
     WriteOutput(o.ImagePath, bytes);
   } else if (o.TracePath) {
@@ -55,7 +63,13 @@ void PaintAndWrite(const TOptions& o, TScene& scene) {
 
 }  // namespace
 
-void RunJob(const TOptions& o) {
+int CoresAvailable() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void RunJob(const TOptions& o, const TJobRun& run) {
   TScene scene = o.CaptionMode() ? BuildCaptionScene(o) : LoadFormScene(o);
   Tick(*scene.Form, o.Ticks);
   // RELIEF_EXIT_AFTER_LOAD=1: end here, before anything is written, so that a benchmark
@@ -68,7 +82,7 @@ void RunJob(const TOptions& o) {
     WriteOutput(kStandardOutput, host::WriteForm(*scene.Form));
   else if (!o.SaveFormPath.empty())
     WriteOutput(o.SaveFormPath, [&](const TTextSink& sink) { host::WriteForm(*scene.Form, sink); });
-  if (!o.ImagePath.empty() || o.TracePath) PaintAndWrite(o, scene);
+  if (!o.ImagePath.empty() || o.TracePath) PaintAndWrite(o, scene, run.Threads);
 }
 
 }  // namespace relief_render

@@ -11,6 +11,14 @@ namespace relief_render {
 // host::EFormError for a bad description, and std::exception when the host fails
 // otherwise. Any number of runs may go at once on threads of their own; notes follow the
 // process's setting (host::SetNotesSilenced).
-void RunJob(const TOptions& options);
+// How a job is run. Threads: the most threads its picture may be made on at once, this one
+// among them (host::TRenderOptions::Threads); the picture is the same for any number.
+struct TJobRun {
+  int Threads = 1;
+};
+void RunJob(const TOptions& options, const TJobRun& run = {});
+
+// The cores this process may run on.
+int CoresAvailable();
 
 }  // namespace relief_render

@@ -13,6 +13,7 @@
 #include <host/streaming/form_lexer.h>
 #include <relief_text/version.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "batch.h"
@@ -22,6 +23,10 @@
 
 namespace relief_render {
 namespace {
+
+// The most threads one picture is made on: past eight, a picture of the largest forms
+// gains little more.
+constexpr int kMostPictureThreads = 8;
 
 int Run(const TOptions& o) {
   if (o.Help) {
@@ -38,9 +43,10 @@ int Run(const TOptions& o) {
   }
   host::SetNotesSilenced(o.Quiet);
   if (!o.BatchPath.empty()) return RunBatch(o.BatchPath, o.Jobs, o.Quiet);
-  // One job draws on this thread alone, so cairo's glyph cache needs no thread held in it.
+  // One job draws text on this thread alone, so cairo's glyph cache needs no thread held
+  // in it, unless a large picture is painted in bands: the other threads then hold it.
   host::DrawTextOnThisThreadOnly();
-  RunJob(o);
+  RunJob(o, TJobRun{std::min(kMostPictureThreads, CoresAvailable())});
   return 0;
 }
 

@@ -24,6 +24,9 @@ struct TScene {
   bool Alpha = false;
   // Draws the picture with its top-left corner at (0, 0) of cr's user space.
   std::function<void(cairo_t*)> Paint;
+  // Draws the rows top to bottom of that picture alone, when it may be painted in bands
+  // cut at the form's RowsBetweenChildren() (host::TBandPaint); empty otherwise.
+  std::function<void(cairo_t*, int top, int bottom)> PaintRows;
 };
 
 // The form of a description (FORM, standard input or the built-in one) and its client

@@ -275,6 +275,33 @@ TEST(Form, ClientAreaIsTheOuterSizeLessFrameAndCaption) {
   EXPECT_TRUE(form.Showing());
 }
 
+// A picture may be cut between two rows only where no child a paint draws lies across the
+// edge: children that touch, a child one row high, a hidden child, a child without area and
+// the part of a child outside the client area do not stop a cut.
+TEST(Form, RowsBetweenChildrenAreTheEdgesNoPaintedChildLiesAcross) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 108, 40);  // client 100 x 12
+  struct TChild {
+    int Top, Height;
+    bool Visible;
+  } children[] = {
+      {1, 2, true},    // rows 1 and 2: no cut at 2
+      {3, 3, true},    // touches the first at 3; rows 3 to 5: no cut at 4 or 5
+      {4, 1, true},    // one row inside the second
+      {0, 12, false},  // hidden, across everything
+      {7, 0, true},    // no area
+      {10, 5, true},   // rows 10 and 11 in the client area, more below: no cut at 11
+  };
+  for (const TChild& c : children) {
+    auto* p = new TProbe(&form, nullptr);
+    p->SetParent(&form);
+    p->SetAutoSize(false);
+    p->SetBounds(5, c.Top, 20, c.Height);
+    p->SetVisible(c.Visible);
+  }
+  EXPECT_EQ(form.RowsBetweenChildren(), (std::vector<int>{1, 3, 6, 7, 8, 9, 10}));
+}
+
 // A tick reaches the handler only of a running timer: enabled, with a positive interval.
 TEST(Timer, OnlyARunningTimerTicks) {
   struct TCase {
