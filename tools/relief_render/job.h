@@ -13,8 +13,12 @@ namespace relief_render {
 // process's setting (host::SetNotesSilenced).
 // How a job is run. Threads: the most threads its picture may be made on at once, this one
 // among them (host::TRenderOptions::Threads); the picture is the same for any number.
+// EndsProcess: the process ends once the job is done, so the form is left for the system to
+// take back with the rest of the memory instead of being taken apart (a form of many
+// labels in many fonts takes about a millisecond to destroy).
 struct TJobRun {
   int Threads = 1;
+  bool EndsProcess = false;
 };
 void RunJob(const TOptions& options, const TJobRun& run = {});
 

@@ -46,7 +46,7 @@ int Run(const TOptions& o) {
   // One job draws text on this thread alone, so cairo's glyph cache needs no thread held
   // in it, unless a large picture is painted in bands: the other threads then hold it.
   host::DrawTextOnThisThreadOnly();
-  RunJob(o, TJobRun{std::min(kMostPictureThreads, CoresAvailable())});
+  RunJob(o, TJobRun{std::min(kMostPictureThreads, CoresAvailable()), true});
   return 0;
 }
 
