@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -75,47 +76,56 @@ std::shared_ptr<TGlyphRasterizer> TGlyphRasterizer::For(const std::shared_ptr<TF
   return made;
 }
 
+namespace {
+std::atomic<std::uint64_t> gNextSerial = 1;
+}  // namespace
+
 TGlyphRasterizer::TGlyphRasterizer(const TFontFace& face)
-    : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()) {}
+    : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()), FSerial(gNextSerial.fetch_add(1)) {}
 
-TGlyphRasterizer::~TGlyphRasterizer() {
-  for (const std::unique_ptr<TFaceState>& idle : FIdle) TFreeTypeLibrary::Rasterizer().Close(idle->Face);
-}
+TGlyphRasterizer::~TGlyphRasterizer() = default;
 
-std::unique_ptr<TGlyphRasterizer::TFaceState> TGlyphRasterizer::OpenFace() {
-  auto state = std::make_unique<TFaceState>();
-  FT_Face face = TFreeTypeLibrary::Rasterizer().Open(FFile, FBytes.get(), FIndex);
-  if (!face) return state;
-  // cairo applies a variable font's variations, and renders a colour face in colour.
-  if (!FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) || FT_HAS_COLOR(face)) {
-    TFreeTypeLibrary::Rasterizer().Close(face);
-    return state;
-  }
-  state->Face = face;
-  return state;
-}
+TGlyphRasterizer::TFaceState::~TFaceState() { TFreeTypeLibrary::Rasterizer().Close(Face); }
 
-TGlyphRasterizer::TTakenFace::TTakenFace(TGlyphRasterizer& owner) : FOwner(owner) {
-  {
-    std::lock_guard lock(owner.FLock);
-    if (owner.FUnusable) return;
-    if (!owner.FIdle.empty()) {
-      FState = std::move(owner.FIdle.back());
-      owner.FIdle.pop_back();
-      return;
+// A thread's faces, of the last files it rendered glyphs of.
+struct TGlyphRasterizer::TThreadFaces {
+  static constexpr std::size_t kFaces = 8;
+  std::array<std::unique_ptr<TFaceState>, kFaces> Faces;
+  std::array<std::uint64_t, kFaces> LastUse{};  // 0: never used
+  std::uint64_t Clock = 0;
+};
+
+TGlyphRasterizer::TFaceState* TGlyphRasterizer::ThreadFace() {
+  if (FUnusable.load(std::memory_order_relaxed)) return nullptr;
+  thread_local std::unique_ptr<TThreadFaces> ofThread;
+  if (!ofThread) ofThread = std::make_unique<TThreadFaces>();
+  TThreadFaces& mine = *ofThread;
+  ++mine.Clock;
+  std::size_t oldest = 0;
+  for (std::size_t i = 0; i < TThreadFaces::kFaces; ++i) {
+    if (mine.Faces[i] && mine.Faces[i]->Owner == FSerial) {
+      mine.LastUse[i] = mine.Clock;
+      return mine.Faces[i].get();
     }
+    if (mine.LastUse[i] < mine.LastUse[oldest]) oldest = i;
   }
-  FState = owner.OpenFace();
-  if (!FState->Face) {
-    std::lock_guard lock(owner.FLock);
-    owner.FUnusable = true;
+  FT_Face face = TFreeTypeLibrary::Rasterizer().Open(FFile, FBytes.get(), FIndex);
+  // cairo applies a variable font's variations, and renders a colour face in colour.
+  if (face && (!FT_IS_SCALABLE(face) || FT_HAS_MULTIPLE_MASTERS(face) || FT_HAS_COLOR(face))) {
+    TFreeTypeLibrary::Rasterizer().Close(face);
+    face = nullptr;
   }
-}
-
-TGlyphRasterizer::TTakenFace::~TTakenFace() {
-  if (!FState || !FState->Face) return;
-  std::lock_guard lock(FOwner.FLock);
-  FOwner.FIdle.push_back(std::move(FState));
+  if (!face) {
+    FUnusable.store(true, std::memory_order_relaxed);
+    return nullptr;
+  }
+  auto state = std::make_unique<TFaceState>();
+  state->Owner = FSerial;
+  state->Bytes = FBytes;
+  state->Face = face;
+  mine.Faces[oldest] = std::move(state);
+  mine.LastUse[oldest] = mine.Clock;
+  return mine.Faces[oldest].get();
 }
 
 bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {
@@ -150,41 +160,31 @@ bool TGlyphRasterizer::Sizes(cairo_scaled_font_t* font) {
   cairo_matrix_t m;
   cairo_scaled_font_get_scale_matrix(font, &m);
   const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
-  const TTakenFace face(*this);
-  if (!face.Face() || face.Face()->units_per_EM == 0) return false;
-  const double upem = face.Face()->units_per_EM;
+  TFaceState* face = ThreadFace();
+  if (!face || face->Face->units_per_EM == 0) return false;
+  const double upem = face->Face->units_per_EM;
   const double emScale[4] = {upem, 0, 0, upem};
-  return SetScale(face.State(), emScale) && SetScale(face.State(), scale);
+  return SetScale(*face, emScale) && SetScale(*face, scale);
 }
 
 bool TGlyphRasterizer::Measure(cairo_scaled_font_t* font, unsigned long index, double box[4], bool& inked) {
+  TFaceState* state = ThreadFace();
+  if (!state) return false;
+  FT_Face face = state->Face;
+  if (index >= static_cast<unsigned long>(face->num_glyphs) || face->units_per_EM == 0) return false;
+  const double upem = face->units_per_EM;
   TEmMetrics em;
-  double upem = 0;
-  bool known = false;
-  {
-    std::lock_guard lock(FLock);
-    if (auto it = FEmMetrics.find(index); it != FEmMetrics.end()) {
-      em = it->second;
-      known = true;
-    }
-  }
-  {
-    const TTakenFace taken(*this);
-    FT_Face face = taken.Face();
-    if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || face->units_per_EM == 0) return false;
-    upem = face->units_per_EM;
-    if (!known) {
-      // cairo measures an unhinted glyph with the face set to the em size, untransformed.
-      const double emScale[4] = {upem, 0, 0, upem};
-      if (!SetScale(taken.State(), emScale)) return false;
-      if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) !=
-          0)
-        return false;
-      const FT_Glyph_Metrics& m = face->glyph->metrics;
-      em = TEmMetrics{m.horiBearingX, m.horiBearingY, m.width, m.height};
-      std::lock_guard lock(FLock);
-      FEmMetrics.emplace(index, em);
-    }
+  if (auto it = state->EmMetrics.find(index); it != state->EmMetrics.end()) {
+    em = it->second;
+  } else {
+    // cairo measures an unhinted glyph with the face set to the em size, untransformed.
+    const double emScale[4] = {upem, 0, 0, upem};
+    if (!SetScale(*state, emScale)) return false;
+    if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
+      return false;
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    em = TEmMetrics{m.horiBearingX, m.horiBearingY, m.width, m.height};
+    state->EmMetrics.emplace(index, em);
   }
   // The measures in font space (em units), as cairo scales them back from the em size.
   const double factor = 1 / upem;
@@ -246,10 +246,10 @@ bool TGlyphRasterizer::Render(cairo_scaled_font_t* font, unsigned long index, TG
   cairo_matrix_t m;
   cairo_scaled_font_get_scale_matrix(font, &m);
   const double scale[4] = {m.xx, m.yx, m.xy, m.yy};
-  const TTakenFace taken(*this);
-  FT_Face face = taken.Face();
-  if (!face || index >= static_cast<unsigned long>(face->num_glyphs) || !SetScale(taken.State(), scale))
-    return false;
+  TFaceState* state = ThreadFace();
+  if (!state) return false;
+  FT_Face face = state->Face;
+  if (index >= static_cast<unsigned long>(face->num_glyphs) || !SetScale(*state, scale)) return false;
   // What cairo loads an unhinted glyph's image with.
   if (FT_Load_Glyph(face, static_cast<FT_UInt>(index), FT_LOAD_NO_HINTING | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH) != 0)
     return false;

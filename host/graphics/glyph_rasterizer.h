@@ -16,18 +16,19 @@
 // refuses) is left to cairo by returning false.
 //
 // Threads: one rasterizer serves every thread that draws its face. Its FreeType faces are
-// its own (not cairo's, which cairo locks for itself), and each is used by one thread at a
-// time: a thread takes a face that no other thread is using, or opens one more, so threads
-// rendering glyphs of one face do not take turns. There are never more faces than threads
-// that rendered with the rasterizer at once.
+// its own (not cairo's, which cairo locks for itself): each thread renders on a face of its
+// own, opened on the thread's first glyph of the file and kept with those of the last few
+// files it rendered, so threads neither take turns nor take a lock to render. A face holds
+// the file's bytes itself, so it may outlive the rasterizer; it is closed when its thread
+// lets it go or ends.
 
 #include <cairo.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "host/graphics/glyph_images.h"
 
@@ -68,48 +69,38 @@ class TGlyphRasterizer {
   bool Render(cairo_scaled_font_t* font, unsigned long index, TGlyphImage& image);
 
  private:
-  // One FreeType face of the file and the scale it is set to, as cairo's scale matrix
-  // (xx, yx, xy, yy); none yet.
-  struct TFaceState {
-    FT_Face Face = nullptr;
-    bool Scaled = false;
-    double Scale[4] = {0, 0, 0, 0};
-    bool ScaleTaken = false;  // FreeType took that size
-  };
-  // A face for the calling thread alone until it is given back, opened when every face is
-  // in use; the state of a face that cannot be opened or is not one rendered here has a
-  // null Face (and need not be given back).
-  class TTakenFace {
-   public:
-    explicit TTakenFace(TGlyphRasterizer& owner);
-    ~TTakenFace();
-    TTakenFace(const TTakenFace&) = delete;
-    TTakenFace& operator=(const TTakenFace&) = delete;
-    // The face and its scale; State() only when Face() is not null.
-    FT_Face Face() const { return FState ? FState->Face : nullptr; }
-    TFaceState& State() const { return *FState; }
-
-   private:
-    TGlyphRasterizer& FOwner;
-    std::unique_ptr<TFaceState> FState;
-  };
-  std::unique_ptr<TFaceState> OpenFace();
-  // Sets the face to cairo's size and transform for a scale matrix (xx, yx, xy, yy); false
-  // when FreeType refuses it.
-  static bool SetScale(TFaceState& face, const double scale[4]);
-
   // A glyph's measures at the em size, in 26.6: horizontal bearings, width and height.
   struct TEmMetrics {
     long BearingX = 0, BearingY = 0, Width = 0, Height = 0;
   };
+  // One thread's FreeType face of the file, the scale it is set to, as cairo's scale matrix
+  // (xx, yx, xy, yy), none yet, and the glyphs it has measured at the em size.
+  struct TFaceState {
+    TFaceState() = default;
+    ~TFaceState();
+    TFaceState(const TFaceState&) = delete;
+    TFaceState& operator=(const TFaceState&) = delete;
+    std::uint64_t Owner = 0;  // the serial of the rasterizer it is of
+    std::shared_ptr<const TFontFile> Bytes;  // what Face reads; null: it reads the file
+    FT_Face Face = nullptr;
+    bool Scaled = false;
+    double Scale[4] = {0, 0, 0, 0};
+    bool ScaleTaken = false;                                  // FreeType took that size
+    std::unordered_map<unsigned long, TEmMetrics> EmMetrics;  // by glyph index
+  };
+  struct TThreadFaces;
+  // The calling thread's face of the file, opened on its first use; null when the file
+  // gives no face rendered here.
+  TFaceState* ThreadFace();
+  // Sets the face to cairo's size and transform for a scale matrix (xx, yx, xy, yy); false
+  // when FreeType refuses it.
+  static bool SetScale(TFaceState& face, const double scale[4]);
 
   std::string FFile;
   int FIndex = 0;
-  std::shared_ptr<const TFontFile> FBytes;  // what the face reads; null: it reads FFile
-  std::mutex FLock;                                          // guards everything below
-  bool FUnusable = false;                                    // the file gave no face rendered here
-  std::vector<std::unique_ptr<TFaceState>> FIdle;            // faces no thread is using
-  std::unordered_map<unsigned long, TEmMetrics> FEmMetrics;  // by glyph index
+  std::shared_ptr<const TFontFile> FBytes;  // what the faces read; null: they read FFile
+  const std::uint64_t FSerial;              // never the same for two rasterizers
+  std::atomic<bool> FUnusable = false;      // the file gave no face rendered here
 };
 
 }  // namespace host
