@@ -5,7 +5,6 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <tuple>
 #include <utility>
@@ -76,38 +75,35 @@ std::shared_ptr<TGlyphRasterizer> TGlyphRasterizer::For(const std::shared_ptr<TF
   return made;
 }
 
-namespace {
-std::atomic<std::uint64_t> gNextSerial = 1;
-}  // namespace
-
 TGlyphRasterizer::TGlyphRasterizer(const TFontFace& face)
-    : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()), FSerial(gNextSerial.fetch_add(1)) {}
+    : FFile(face.File()), FIndex(face.Index()), FBytes(face.Bytes()) {}
 
 TGlyphRasterizer::~TGlyphRasterizer() = default;
 
 TGlyphRasterizer::TFaceState::~TFaceState() { TFreeTypeLibrary::Rasterizer().Close(Face); }
 
-// A thread's faces, of the last files it rendered glyphs of.
-struct TGlyphRasterizer::TThreadFaces {
-  static constexpr std::size_t kFaces = 8;
-  std::array<std::unique_ptr<TFaceState>, kFaces> Faces;
-  std::array<std::uint64_t, kFaces> LastUse{};  // 0: never used
-  std::uint64_t Clock = 0;
+struct TGlyphRasterizer::TThreadFace {
+  std::shared_ptr<TGlyphRasterizer> Owner;  // keeps it alive while the face is out
+  std::unique_ptr<TFaceState> State;
+  TThreadFace() = default;
+  TThreadFace(const TThreadFace&) = delete;
+  TThreadFace& operator=(const TThreadFace&) = delete;
+  ~TThreadFace() { Release(); }
+  void Release() {
+    if (Owner && State) Owner->GiveBack(std::move(State));
+    State.reset();
+    Owner.reset();
+  }
 };
 
-TGlyphRasterizer::TFaceState* TGlyphRasterizer::ThreadFace() {
-  if (FUnusable.load(std::memory_order_relaxed)) return nullptr;
-  thread_local std::unique_ptr<TThreadFaces> ofThread;
-  if (!ofThread) ofThread = std::make_unique<TThreadFaces>();
-  TThreadFaces& mine = *ofThread;
-  ++mine.Clock;
-  std::size_t oldest = 0;
-  for (std::size_t i = 0; i < TThreadFaces::kFaces; ++i) {
-    if (mine.Faces[i] && mine.Faces[i]->Owner == FSerial) {
-      mine.LastUse[i] = mine.Clock;
-      return mine.Faces[i].get();
+std::unique_ptr<TGlyphRasterizer::TFaceState> TGlyphRasterizer::TakeFace() {
+  {
+    std::lock_guard lock(FLock);
+    if (!FIdle.empty()) {
+      std::unique_ptr<TFaceState> face = std::move(FIdle.back());
+      FIdle.pop_back();
+      return face;
     }
-    if (mine.LastUse[i] < mine.LastUse[oldest]) oldest = i;
   }
   FT_Face face = TFreeTypeLibrary::Rasterizer().Open(FFile, FBytes.get(), FIndex);
   // cairo applies a variable font's variations, and renders a colour face in colour.
@@ -120,12 +116,27 @@ TGlyphRasterizer::TFaceState* TGlyphRasterizer::ThreadFace() {
     return nullptr;
   }
   auto state = std::make_unique<TFaceState>();
-  state->Owner = FSerial;
-  state->Bytes = FBytes;
   state->Face = face;
-  mine.Faces[oldest] = std::move(state);
-  mine.LastUse[oldest] = mine.Clock;
-  return mine.Faces[oldest].get();
+  return state;
+}
+
+void TGlyphRasterizer::GiveBack(std::unique_ptr<TFaceState> face) {
+  std::lock_guard lock(FLock);
+  if (FIdle.size() < kIdleFaces) FIdle.push_back(std::move(face));
+}
+
+TGlyphRasterizer::TFaceState* TGlyphRasterizer::ThreadFace() {
+  if (FUnusable.load(std::memory_order_relaxed)) return nullptr;
+  // Made on a thread's first glyph, so that a thread that renders none holds nothing.
+  thread_local std::unique_ptr<TThreadFace> held;
+  if (!held) held = std::make_unique<TThreadFace>();
+  if (held->Owner.get() == this && held->State) return held->State.get();
+  held->Release();
+  std::unique_ptr<TFaceState> face = TakeFace();
+  if (!face) return nullptr;
+  held->Owner = shared_from_this();
+  held->State = std::move(face);
+  return held->State.get();
 }
 
 bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {

@@ -16,19 +16,21 @@
 // refuses) is left to cairo by returning false.
 //
 // Threads: one rasterizer serves every thread that draws its face. Its FreeType faces are
-// its own (not cairo's, which cairo locks for itself): each thread renders on a face of its
-// own, opened on the thread's first glyph of the file and kept with those of the last few
-// files it rendered, so threads neither take turns nor take a lock to render. A face holds
-// the file's bytes itself, so it may outlive the rasterizer; it is closed when its thread
-// lets it go or ends.
+// its own (not cairo's, which cairo locks for itself), each used by one thread at a time: a
+// thread keeps the face it last rendered with bound to it, so that it renders glyph after
+// glyph of one file without a lock, and gives it back to its rasterizer when it turns to
+// another file or ends. A rasterizer keeps at most kIdleFaces faces no thread holds, so
+// there are never many more faces than threads rendering at once.
 
 #include <cairo.h>
 
 #include <atomic>
-#include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "host/graphics/glyph_images.h"
 
@@ -39,7 +41,7 @@ namespace host {
 class TFontFace;
 class TFontFile;
 
-class TGlyphRasterizer {
+class TGlyphRasterizer : public std::enable_shared_from_this<TGlyphRasterizer> {
  public:
   // The rasterizer of face's file and index, shared by every font of that face while any
   // uses it; null for no face. It keeps the file's bytes, not the face.
@@ -73,25 +75,28 @@ class TGlyphRasterizer {
   struct TEmMetrics {
     long BearingX = 0, BearingY = 0, Width = 0, Height = 0;
   };
-  // One thread's FreeType face of the file, the scale it is set to, as cairo's scale matrix
-  // (xx, yx, xy, yy), none yet, and the glyphs it has measured at the em size.
+  // A FreeType face of the file, the scale it is set to, as cairo's scale matrix (xx, yx,
+  // xy, yy), none yet, and the glyphs it has measured at the em size.
   struct TFaceState {
     TFaceState() = default;
     ~TFaceState();
     TFaceState(const TFaceState&) = delete;
     TFaceState& operator=(const TFaceState&) = delete;
-    std::uint64_t Owner = 0;  // the serial of the rasterizer it is of
-    std::shared_ptr<const TFontFile> Bytes;  // what Face reads; null: it reads the file
     FT_Face Face = nullptr;
     bool Scaled = false;
     double Scale[4] = {0, 0, 0, 0};
     bool ScaleTaken = false;                                  // FreeType took that size
     std::unordered_map<unsigned long, TEmMetrics> EmMetrics;  // by glyph index
   };
-  struct TThreadFaces;
-  // The calling thread's face of the file, opened on its first use; null when the file
-  // gives no face rendered here.
+  // The face a thread holds, and the rasterizer it is to go back to.
+  struct TThreadFace;
+  // The calling thread's face of the file: the one it holds, or one taken or opened for it
+  // (the one it held before goes back to its rasterizer); null when the file gives no face
+  // rendered here.
   TFaceState* ThreadFace();
+  // A face no thread holds, opened when there is none; null as ThreadFace().
+  std::unique_ptr<TFaceState> TakeFace();
+  void GiveBack(std::unique_ptr<TFaceState> face);
   // Sets the face to cairo's size and transform for a scale matrix (xx, yx, xy, yy); false
   // when FreeType refuses it.
   static bool SetScale(TFaceState& face, const double scale[4]);
@@ -99,8 +104,10 @@ class TGlyphRasterizer {
   std::string FFile;
   int FIndex = 0;
   std::shared_ptr<const TFontFile> FBytes;  // what the faces read; null: they read FFile
-  const std::uint64_t FSerial;              // never the same for two rasterizers
   std::atomic<bool> FUnusable = false;      // the file gave no face rendered here
+  static constexpr std::size_t kIdleFaces = 2;
+  std::mutex FLock;                                 // guards FIdle
+  std::vector<std::unique_ptr<TFaceState>> FIdle;  // faces no thread holds
 };
 
 }  // namespace host
