@@ -132,19 +132,13 @@ void TWinControl::PaintControlsNow(TControl* control) {
 
 void TWinControl::PaintTo(cairo_t* cr) {
   const TRect client = ClientRect();
-  const cairo_rectangle_int_t r = ToCairo(client);
-  cairo_region_t* region = cairo_region_create_rectangle(&r);
-  cairo_save(cr);
-  PaintRegion(cr, region, true, 0);
-  cairo_restore(cr);
-  cairo_region_destroy(region);
+  PaintRows(cr, client.Top, client.Bottom);
 }
 
 void TWinControl::PaintRows(cairo_t* cr, int top, int bottom) {
   const TRect client = ClientRect();
-  const TRect rows{client.Left, std::max(top, client.Top), client.Right, std::min(bottom, client.Bottom)};
-  if (rows.IsEmpty()) return;
-  const cairo_rectangle_int_t r = ToCairo(rows);
+  const int from = std::max(top, client.Top), to = std::max(from, std::min(bottom, client.Bottom));
+  const cairo_rectangle_int_t r = ToCairo(TRect{client.Left, from, client.Right, to});
   cairo_region_t* region = cairo_region_create_rectangle(&r);
   cairo_save(cr);
   PaintRegion(cr, region, true, 0);
