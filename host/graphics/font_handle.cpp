@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "host/core/hash.h"
+#include "host/core/thread_own.h"
 #include "host/core/shared_cache.h"
 #include "host/graphics/cairo_glyph_pages.h"
 #include "host/graphics/glyph_images.h"
@@ -549,10 +550,7 @@ const TScaledFont& TFontInstance::ScaledFontFor(cairo_t* cr) {
     std::array<double, 4> Linear{};
     TScaledFont Font;
   };
-  using TAnswers = std::array<TAnswer, 64>;
-  thread_local std::unique_ptr<TAnswers> answersOfThread;
-  if (!answersOfThread) answersOfThread = std::make_unique<TAnswers>();
-  TAnswers& answers = *answersOfThread;
+  std::array<TAnswer, 64>& answers = ThreadOwn<std::array<TAnswer, 64>>();
   std::size_t hash = HashCombine(std::hash<std::uint64_t>{}(Serial), {static_cast<std::size_t>(type)});
   for (const double v : linear) hash = HashCombine(hash, {std::hash<double>{}(v)});
   TAnswer& answer = answers[hash % answers.size()];

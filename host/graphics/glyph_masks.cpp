@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "host/core/hash.h"
+#include "host/core/thread_own.h"
 #include "host/graphics/glyph_run_mask.h"
 #include "host/graphics/solid_compose.h"
 
@@ -117,8 +118,7 @@ pixman_image_t* TargetImage(cairo_surface_t* target) {
 // premultiplied channels and pixman draws with their upper bytes, which is what painting
 // the colour onto one pixel gives. The colours this thread drew with are kept, by a hash
 // of the colour (a form's labels paint with a dozen or so), from the thread's first solid
-// source to its end, on the heap rather than in the static TLS block that every thread's
-// start zeroes.
+// source to its end (ThreadOwn).
 struct TSolidSource {
   pixman_image_t* Image;
   std::uint32_t Pixel;  // premultiplied 0xAARRGGBB
@@ -129,10 +129,7 @@ TSolidSource SourceImage(cairo_pattern_t* source) {
     TPixmanImage Image;
     std::uint32_t Pixel = 0;
   };
-  using TRecent = std::array<TSource, 64>;
-  thread_local std::unique_ptr<TRecent> recentOfThread;
-  if (!recentOfThread) recentOfThread = std::make_unique<TRecent>();
-  TRecent& recent = *recentOfThread;
+  std::array<TSource, 64>& recent = ThreadOwn<std::array<TSource, 64>>();
   double rgba[4];
   cairo_pattern_get_rgba(source, &rgba[0], &rgba[1], &rgba[2], &rgba[3]);
   std::size_t hash = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/core/thread_own.h"
 #include "host/graphics/font_face.h"
 #include "host/graphics/font_file.h"
 #include "host/graphics/free_type_library.h"
@@ -128,15 +129,14 @@ void TGlyphRasterizer::GiveBack(std::unique_ptr<TFaceState> face) {
 TGlyphRasterizer::TFaceState* TGlyphRasterizer::ThreadFace() {
   if (FUnusable.load(std::memory_order_relaxed)) return nullptr;
   // Made on a thread's first glyph, so that a thread that renders none holds nothing.
-  thread_local std::unique_ptr<TThreadFace> held;
-  if (!held) held = std::make_unique<TThreadFace>();
-  if (held->Owner.get() == this && held->State) return held->State.get();
-  held->Release();
+  TThreadFace& held = ThreadOwn<TThreadFace>();
+  if (held.Owner.get() == this && held.State) return held.State.get();
+  held.Release();
   std::unique_ptr<TFaceState> face = TakeFace();
   if (!face) return nullptr;
-  held->Owner = shared_from_this();
-  held->State = std::move(face);
-  return held->State.get();
+  held.Owner = shared_from_this();
+  held.State = std::move(face);
+  return held.State.get();
 }
 
 bool TGlyphRasterizer::Renders(cairo_scaled_font_t* font) {

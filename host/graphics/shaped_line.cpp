@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/core/hash.h"
+#include "host/core/thread_own.h"
 #include "host/core/notes.h"
 #include "host/graphics/bidi_text.h"
 #include "host/graphics/font_fallback.h"
@@ -358,14 +359,8 @@ class TLineCache {
   std::array<TSlot, 256> FSlots;
 };
 
-// This thread's cache, made on its first use and destroyed when the thread ends. It lives
-// on the heap: in the static TLS block its 32 KB would be zeroed at the start of every
-// thread, whether it lays out text or not.
-TLineCache& LineCache() {
-  thread_local std::unique_ptr<TLineCache> cache;
-  if (!cache) cache = std::make_unique<TLineCache>();
-  return *cache;
-}
+// This thread's cache (32 KB, made on its first use: ThreadOwn).
+TLineCache& LineCache() { return ThreadOwn<TLineCache>(); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "host/core/hash.h"
+#include "host/core/thread_own.h"
 #include "host/core/shared_cache.h"
 #include "host/graphics/font_face.h"
 #include "host/graphics/font_file.h"
@@ -250,14 +251,8 @@ class TShapeCache {
   std::array<TSlot, 512> FSlots;
 };
 
-// This thread's cache, made on its first use and destroyed when the thread ends. It lives
-// on the heap: in the static TLS block its 52 KB would be zeroed at the start of every
-// thread, whether it shapes text or not.
-TShapeCache& ShapeCache() {
-  thread_local std::unique_ptr<TShapeCache> cache;
-  if (!cache) cache = std::make_unique<TShapeCache>();
-  return *cache;
-}
+// This thread's cache (52 KB, made on its first use: ThreadOwn).
+TShapeCache& ShapeCache() { return ThreadOwn<TShapeCache>(); }
 
 }  // namespace
 

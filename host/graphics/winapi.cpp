@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/core/hash.h"
+#include "host/core/thread_own.h"
 #include "host/graphics/bidi_text.h"
 #include "host/graphics/glyph_run.h"
 #include "host/graphics/line_breaks.h"
@@ -151,14 +152,8 @@ class TLayoutCache {
   std::array<TSlot, 256> FSlots;
 };
 
-// This thread's cache, made on its first use and destroyed when the thread ends. It lives
-// on the heap: in the static TLS block its 24 KB would be zeroed at the start of every
-// thread, whether it draws text or not.
-TLayoutCache& LayoutCache() {
-  thread_local std::unique_ptr<TLayoutCache> cache;
-  if (!cache) cache = std::make_unique<TLayoutCache>();
-  return *cache;
-}
+// This thread's cache (24 KB, made on its first use: ThreadOwn).
+TLayoutCache& LayoutCache() { return ThreadOwn<TLayoutCache>(); }
 
 }  // namespace
 
