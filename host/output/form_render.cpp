@@ -156,25 +156,21 @@ void PaintBands(cairo_surface_t* surface, const TBandPaint& bands, const std::ve
   const int width = cairo_image_surface_get_width(surface), stride = cairo_image_surface_get_stride(surface);
   std::vector<std::exception_ptr> failures(edges.size() - 1);
   const std::function<void(int)> paintBand = [&](int band) {
+    const int top = edges[static_cast<std::size_t>(band)], bottom = edges[static_cast<std::size_t>(band) + 1];
+    cairo_surface_t* part = cairo_image_surface_create_for_data(data + static_cast<std::ptrdiff_t>(top) * stride,
+                                                                format, width, bottom - top, stride);
+    cairo_surface_set_device_offset(part, 0, -top);
+    cairo_t* cr = cairo_create(part);
     try {
       // Threads that draw text at once need cairo's glyph cache held.
       KeepCairoGlyphPages();
-      const int top = edges[static_cast<std::size_t>(band)], bottom = edges[static_cast<std::size_t>(band) + 1];
-      cairo_surface_t* part = cairo_image_surface_create_for_data(
-          data + static_cast<std::ptrdiff_t>(top) * stride, format, width, bottom - top, stride);
-      cairo_surface_set_device_offset(part, 0, -top);
-      cairo_t* cr = cairo_create(part);
-      try {
-        bands.Paint(cr, top, bottom);
-      } catch (...) {
-        failures[static_cast<std::size_t>(band)] = std::current_exception();
-      }
-      cairo_destroy(cr);
-      cairo_surface_finish(part);
-      cairo_surface_destroy(part);
+      bands.Paint(cr, top, bottom);
     } catch (...) {
       failures[static_cast<std::size_t>(band)] = std::current_exception();
     }
+    cairo_destroy(cr);
+    cairo_surface_finish(part);
+    cairo_surface_destroy(part);
   };
   TWorkerPool::Shared().Run(static_cast<int>(failures.size()), threads, paintBand);
   cairo_surface_mark_dirty(surface);
