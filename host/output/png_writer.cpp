@@ -26,7 +26,6 @@ constexpr int kRowFilter = PNG_FILTER_UP;
 // PNG holds. The strips depend on the image's size alone, so the file is the same however
 // many threads make it. An image of one strip goes through libpng as a whole.
 constexpr long long kStripPixels = 128 * 1024;
-constexpr unsigned char kUpFilter = 2;  // the filter byte that starts each row of a strip
 
 // State shared with libpng's callbacks; plain data only, since errors unwind by longjmp.
 struct TPngJob {
@@ -151,7 +150,7 @@ void DeflateStrip(const unsigned char* data, int width, int stride, bool alpha, 
   bool whole = true;
   for (int r = 0; r < rows && whole; ++r) {
     ConvertRow(row(first + r), width, alpha, current.data());
-    filtered[0] = kUpFilter;
+    filtered[0] = PNG_FILTER_VALUE_UP;  // kRowFilter, as the row's filter byte
     for (std::size_t i = 0; i < rowBytes; ++i) filtered[i + 1] = static_cast<unsigned char>(current[i] - previous[i]);
     previous.swap(current);
     strip.Adler = adler32(strip.Adler, filtered.data(), static_cast<uInt>(filtered.size()));

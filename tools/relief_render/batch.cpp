@@ -69,7 +69,6 @@ bool Skipped(std::string_view line) {
   return first == std::string_view::npos || line[first] == '#';
 }
 
-
 // Lines of a stream, each at most kMaxLineBytes; a longer one is given as too long, once.
 class TLineReader {
  public:

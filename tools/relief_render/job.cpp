@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
-#include <sstream>
 
 #include "form_state.h"
 #include "output.h"
